@@ -1,0 +1,56 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Transform& Component::transform() const noexcept { return gameObject_->transform(); }
+
+bool Component::isActiveAndEnabled() const noexcept {
+    return !destroyed_ && enabled_ && awoken_ && gameObject_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled || destroyed_) return;
+    enabled_ = enabled;
+    Engine& engine = Engine::current();
+    if (!awoken_ || !gameObject_->activeInHierarchy()) return;
+    if (enabled && !activeCalled_) {
+        activeCalled_ = true;
+        engine.registerActive(this);
+        onEnable();
+        if (!started_) engine.scheduleStart(this);
+    } else if (!enabled && activeCalled_) {
+        activeCalled_ = false;
+        engine.unregisterActive(this);
+        onDisable();
+    }
+}
+
+void Component::invoke(const std::string& name, float delay, std::function<void()> fn, bool unscaled) {
+    Engine::current().timers().after(Ref<Object>(this), delay, std::move(fn), unscaled, name);
+}
+
+void Component::cancelInvoke(const std::string& name) { Engine::current().timers().cancelNamed(Ref<Object>(this), name); }
+
+void Component::cancelInvoke() { Engine::current().timers().cancelAll(Ref<Object>(this)); }
+
+bool Component::isInvoking(const std::string& name) const {
+    return Engine::current().timers().hasNamed(Ref<Object>(const_cast<Component*>(this)), name);
+}
+
+void Component::destroyNow() {
+    if (destroyed_) return;
+    Engine& engine = Engine::current();
+    if (activeCalled_) {
+        activeCalled_ = false;
+        engine.unregisterActive(this);
+        onDisable();
+    }
+    destroyed_ = true;
+    if (awoken_) onDestroy();
+    markDestroyed();
+}
+
+} // namespace engine

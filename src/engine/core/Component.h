@@ -1,0 +1,76 @@
+// A behaviour attached to a scene object. The engine calls the hooks below at
+// fixed moments: awake once when the object first becomes active, onEnable and
+// onDisable whenever the component becomes active or inactive, start once before
+// its first update, then fixedUpdate each fixed step, update and lateUpdate each
+// frame, and onDestroy when it is destroyed (only when awake ran).
+#pragma once
+
+#include "engine/core/Object.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Collider;
+class Component;
+class GameObject;
+class Transform;
+
+void destroy(GameObject* object, float delay);
+void destroy(Component* component);
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    [[nodiscard]] GameObject& gameObject() const noexcept { return *gameObject_; }
+    [[nodiscard]] Transform& transform() const noexcept;
+
+    [[nodiscard]] bool enabled() const noexcept { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and awake.
+    [[nodiscard]] bool isActiveAndEnabled() const noexcept;
+
+    // Calls fn after delay seconds of game time (or real time when unscaled),
+    // under a name that cancelInvoke and isInvoking refer to. The call belongs
+    // to this component: it never runs once the component is destroyed.
+    void invoke(const std::string& name, float delay, std::function<void()> fn, bool unscaled = false);
+    void cancelInvoke(const std::string& name);
+    void cancelInvoke(); // every pending call of this component
+    [[nodiscard]] bool isInvoking(const std::string& name) const;
+
+    // Lifecycle hooks.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Physics trigger reports (sent to every component of both objects).
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend void destroy(GameObject*, float);
+    friend void destroy(Component*);
+    void destroyNow();
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool activeCalled_ = false; // onEnable ran and onDisable has not yet
+    bool destroyed_ = false;
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t activeSlot_ = kNoSlot; // index in the engine's list of active components
+};
+
+} // namespace engine

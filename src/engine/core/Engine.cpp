@@ -1,0 +1,176 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/TweenManager.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine() : tweens_(std::make_unique<TweenManager>()) {
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+Engine::~Engine() {
+    scenes_.unloadAll();
+    tweens_->killAll();
+    timers_.clear();
+    collectGarbage();
+    gCurrent = previous_;
+}
+
+Engine& Engine::current() {
+    if (!gCurrent) {
+        log::write("engine used before it was created");
+        std::abort();
+    }
+    return *gCurrent;
+}
+
+Engine* Engine::currentIfAny() noexcept { return gCurrent; }
+
+Scene& Engine::creationScene() { return creationScene_ ? *creationScene_ : *scenes_.activeScene(); }
+
+void Engine::addSystem(System* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Engine::removeSystem(System* system) { std::erase(systems_, system); }
+
+void Engine::wake(Component* c) {
+    if (c->awoken_ || c->destroyed_) return;
+    c->awoken_ = true;
+    c->awake();
+    if (!c->destroyed_ && c->enabled_ && !c->activeCalled_ && c->gameObject().activeInHierarchy()) {
+        c->activeCalled_ = true;
+        registerActive(c);
+        c->onEnable();
+        if (!c->started_) scheduleStart(c);
+    }
+}
+
+void Engine::endConstruction() {
+    if (constructionDepth_ == 0) return;
+    if (--constructionDepth_ > 0) return;
+    // Wake in the order the components were added; waking may build more.
+    for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i].get();
+        if (c && c->gameObject().activeInHierarchy()) wake(c);
+    }
+    pendingAwake_.clear();
+}
+
+void Engine::registerActive(Component* c) {
+    c->activeSlot_ = active_.size();
+    active_.push_back(c);
+}
+
+void Engine::unregisterActive(Component* c) {
+    if (c->activeSlot_ == Component::kNoSlot) return;
+    active_[c->activeSlot_] = nullptr;
+    c->activeSlot_ = Component::kNoSlot;
+    ++tombstones_;
+}
+
+void Engine::compactActive() {
+    if (tombstones_ == 0) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        if (Component* c = active_[i]) {
+            c->activeSlot_ = out;
+            active_[out++] = c;
+        }
+    }
+    active_.resize(out);
+    tombstones_ = 0;
+}
+
+void Engine::scheduleStart(Component* c) { pendingStart_.emplace_back(c); }
+void Engine::scheduleAwake(Component* c) { pendingAwake_.emplace_back(c); }
+
+void Engine::runStarts() {
+    // start() may enable further components; they start in the same pass.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].get();
+        if (c && !c->started_ && c->activeCalled_) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+    pendingStart_.clear();
+}
+
+template <class Fn>
+void Engine::forEachActive(Fn&& fn) {
+    // Components enabled during the pass join from the next pass on.
+    const std::size_t n = active_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = active_[i];
+        if (c && c->activeCalled_ && c->started_) fn(c);
+    }
+    compactActive();
+}
+
+void Engine::runFrame(float realDelta) {
+    inFrame_ = true;
+    for (System* s : systems_) s->onInput();
+    const int due = clock_.beginFrame(realDelta);
+    scenes_.update();
+    runStarts();
+    for (int i = 0; i < due; ++i) {
+        clock_.beginFixedStep();
+        forEachActive([](Component* c) { c->fixedUpdate(); });
+        for (System* s : systems_) s->onFixedStep();
+        clock_.endFixedStep();
+        runStarts();
+    }
+    forEachActive([](Component* c) { c->update(); });
+    for (System* s : systems_) s->onAnimate();
+    timers_.tick();
+    tweens_->tick(clock_.deltaTime(), clock_.unscaledDeltaTime());
+    forEachActive([](Component* c) { c->lateUpdate(); });
+    for (System* s : systems_) s->onRender();
+    inFrame_ = false;
+    scenes_.endOfFrame();
+    collectGarbage();
+}
+
+void Engine::runFor(float seconds, float frameDelta) {
+    const double end = clock_.frameTime() + seconds - 1e-6;
+    // With the time scale at 0 game time stands still: bound the loop by frames.
+    const long maxFrames = static_cast<long>(seconds / std::max(frameDelta, 1e-4f) * 4) + 10;
+    for (long i = 0; i < maxFrames && clock_.frameTime() < end && !quitRequested_; ++i) runFrame(frameDelta);
+}
+
+void Engine::bury(std::unique_ptr<GameObject> object) {
+    object->setSceneRecursive(nullptr);
+    graveyardObjects_.push_back(std::move(object));
+}
+
+void Engine::bury(std::unique_ptr<Component> component) { graveyardComponents_.push_back(std::move(component)); }
+
+void Engine::collectGarbage() {
+    // Freeing may run destructors that bury more; loop until nothing is left.
+    while (!graveyardObjects_.empty() || !graveyardComponents_.empty()) {
+        auto objects = std::move(graveyardObjects_);
+        auto components = std::move(graveyardComponents_);
+        graveyardObjects_.clear();
+        graveyardComponents_.clear();
+    }
+}
+
+void Engine::wakeScene(Scene& scene) {
+    for (GameObject* root : scene.rootObjects())
+        if (root->activeInHierarchy()) root->propagateActivation(true);
+}
+
+} // namespace engine

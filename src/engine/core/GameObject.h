@@ -1,0 +1,152 @@
+// A scene object: a name, an active flag, a place in the parent/child tree, a
+// transform (and a layout rectangle for interface elements) and components.
+// Objects belong to a scene; the tree owns them. Use Ref<GameObject> to keep
+// one across frames.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+public:
+    // Makes an active object under parent, or at the root of the scene that
+    // objects are currently created in (see Engine::creationScene).
+    static GameObject* create(std::string name, GameObject* parent = nullptr);
+
+    ~GameObject() override;
+
+    [[nodiscard]] const std::string& name() const noexcept { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    [[nodiscard]] int layer() const noexcept { return layer_; }
+    void setLayer(int layer) noexcept { layer_ = layer; }
+
+    [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
+    [[nodiscard]] bool activeInHierarchy() const noexcept;
+    void setActive(bool active);
+
+    [[nodiscard]] GameObject* parent() const noexcept { return parent_; }
+    // Moves the object under newParent (nullptr: to the root of its scene).
+    // With worldPositionStays the world position, rotation and scale are kept.
+    void setParent(GameObject* newParent, bool worldPositionStays = true);
+    [[nodiscard]] std::size_t childCount() const noexcept { return children_.size(); }
+    [[nodiscard]] GameObject* child(std::size_t index) const noexcept;
+    [[nodiscard]] int siblingIndex() const noexcept;
+    void setSiblingIndex(int index);
+    void setAsLastSibling();
+    void setAsFirstSibling();
+    // Direct child by name, or a path of names separated by "/" ("Mask/BattleFrame").
+    // Inactive children are found too. nullptr when there is none.
+    [[nodiscard]] GameObject* find(std::string_view path) const;
+    [[nodiscard]] bool isChildOf(const GameObject& ancestor) const noexcept;
+
+    [[nodiscard]] Transform& transform() noexcept { return transform_; }
+    [[nodiscard]] const Transform& transform() const noexcept { return transform_; }
+    // The layout rectangle, made on first use; interface elements have one.
+    [[nodiscard]] RectTransform& rectTransform();
+    [[nodiscard]] RectTransform* rectTransformIfAny() const noexcept { return rect_.get(); }
+
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+
+    template <class T>
+    [[nodiscard]] T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    template <class T>
+    [[nodiscard]] std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+
+    // Depth-first, this object first; inactive objects only with includeInactive.
+    template <class T>
+    [[nodiscard]] T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (const auto& ch : children_)
+            if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+
+    template <class T>
+    [[nodiscard]] std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+    [[nodiscard]] Scene* scene() const noexcept { return scene_; }
+
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class Component;
+    friend class SceneManager;
+    friend void destroy(GameObject*, float);
+    friend void destroy(Component*);
+    GameObject(std::string name, Scene* scene);
+
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
+    }
+
+    void attach(std::unique_ptr<Component> c);
+    // Runs awake/onEnable or onDisable on the subtree whose effective activity changed.
+    void propagateActivation(bool nowActive);
+    std::unique_ptr<GameObject> detachFromParent();
+    void adoptChild(std::unique_ptr<GameObject> child, int index = -1);
+    void setSceneRecursive(Scene* scene);
+    // Marks the subtree destroyed after running onDisable and onDestroy.
+    void destroySubtree();
+
+    std::string name_;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_{*this};
+    std::unique_ptr<RectTransform> rect_;
+};
+
+// Destroys the object and its children: onDisable and onDestroy run now, every
+// Ref to them reads empty from now on, and the memory is freed at the end of the
+// frame. With a delay (seconds of game time) this happens later, unless the
+// object is gone by then.
+void destroy(GameObject* object, float delay);
+inline void destroy(GameObject* object) { destroy(object, 0.0f); }
+void destroy(Component* component);
+
+} // namespace engine

@@ -1,0 +1,85 @@
+// The base of everything that lives in a scene (objects and their components)
+// and the one non-owning reference type to it. A Ref reads as empty as soon as
+// its object is destroyed, so game code never follows a dangling pointer: keep
+// Refs across frames, never raw pointers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+
+namespace engine {
+
+struct ObjectId {
+    std::uint32_t index = 0; // slot in the registry; 0 is never used
+    std::uint32_t generation = 0;
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    [[nodiscard]] ObjectId id() const noexcept { return id_; }
+    // False once the object was destroyed (its memory may still be around until
+    // the end of the frame, but nothing may use it).
+    [[nodiscard]] bool isAlive() const noexcept { return alive_; }
+
+    // The live object with this id, or nullptr.
+    [[nodiscard]] static Object* find(ObjectId id) noexcept;
+
+protected:
+    // Makes every Ref to this object read as empty from now on.
+    void markDestroyed() noexcept;
+
+private:
+    ObjectId id_;
+    bool alive_ = true;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    // The object, or nullptr once it has been destroyed.
+    [[nodiscard]] T* get() const noexcept {
+        Object* o = Object::find(id_);
+        return o ? static_cast<T*>(o) : nullptr;
+    }
+    T* operator->() const noexcept { return get(); }
+    T& operator*() const noexcept { return *get(); }
+    explicit operator bool() const noexcept { return get() != nullptr; }
+    [[nodiscard]] ObjectId id() const noexcept { return id_; }
+    void reset() noexcept { id_ = {}; }
+
+    // Identity comparison: two Refs are equal when they name the same object,
+    // destroyed or not.
+    friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.id_ == b.id_; }
+
+private:
+    ObjectId id_;
+};
+
+} // namespace engine
+
+template <>
+struct std::hash<engine::ObjectId> {
+    std::size_t operator()(const engine::ObjectId& id) const noexcept {
+        return (static_cast<std::size_t>(id.generation) << 32) ^ id.index;
+    }
+};
+
+template <class T>
+struct std::hash<engine::Ref<T>> {
+    std::size_t operator()(const engine::Ref<T>& r) const noexcept { return std::hash<engine::ObjectId>{}(r.id()); }
+};

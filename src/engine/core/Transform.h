@@ -1,0 +1,67 @@
+// Position, rotation and scale of a scene object relative to its parent, and
+// the world-space values derived from the parent chain. y is up; the battle
+// field is the x-z plane.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    [[nodiscard]] const glm::vec3& localPosition() const noexcept { return localPosition_; }
+    [[nodiscard]] const glm::quat& localRotation() const noexcept { return localRotation_; }
+    [[nodiscard]] const glm::vec3& localScale() const noexcept { return localScale_; }
+    void setLocalPosition(const glm::vec3& p) noexcept { localPosition_ = p; }
+    void setLocalRotation(const glm::quat& q) noexcept { localRotation_ = glm::normalize(q); }
+    void setLocalScale(const glm::vec3& s) noexcept { localScale_ = s; }
+    // Euler angles in degrees (x, y, z), applied in the order z, x, y.
+    [[nodiscard]] glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(const glm::vec3& degrees);
+
+    // World-space values, through the parent chain.
+    [[nodiscard]] glm::mat4 localToWorldMatrix() const;
+    [[nodiscard]] glm::mat4 worldToLocalMatrix() const;
+    [[nodiscard]] glm::vec3 position() const;
+    [[nodiscard]] glm::quat rotation() const;
+    [[nodiscard]] glm::vec3 lossyScale() const;
+    [[nodiscard]] glm::vec3 eulerAngles() const;
+    void setPosition(const glm::vec3& world);
+    void setRotation(const glm::quat& world);
+    void setEulerAngles(const glm::vec3& degrees);
+
+    [[nodiscard]] glm::vec3 forward() const; // +z of the object in world space
+    [[nodiscard]] glm::vec3 right() const;   // +x
+    [[nodiscard]] glm::vec3 up() const;      // +y
+    // Turns the object so that its forward axis points at the world point.
+    void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
+
+    [[nodiscard]] glm::vec3 transformPoint(const glm::vec3& local) const;
+    [[nodiscard]] glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+
+    [[nodiscard]] GameObject& gameObject() const noexcept { return owner_; }
+
+private:
+    GameObject& owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+// Layout rectangle of an interface element, relative to its parent's rectangle.
+// Anchors and pivot are fractions of the parent's (anchors) and own (pivot)
+// size; the anchored position is the pivot's offset from the anchor point.
+struct RectTransform {
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 anchoredPosition{0.0f, 0.0f};
+    glm::vec2 sizeDelta{100.0f, 100.0f};
+};
+
+} // namespace engine
