@@ -1,0 +1,384 @@
+// The game's event bus: components that must not know each other subscribe to
+// event codes and broadcast them. Class-wide, synchronous, single-threaded; every
+// code carries one fixed payload signature, and a handler or broadcast with another
+// signature is refused with an EventCenterError.
+//
+// Typical use in a component:
+//
+//   void unitControl::onEnable() {
+//       EventCenter::AddListener<std::string, std::string, float>(
+//           EventType::AttackSoldier, this, &unitControl::AttackReceived);
+//   }
+//   void unitControl::onDisable() {
+//       EventCenter::RemoveListener<std::string, std::string, float>(
+//           EventType::AttackSoldier, this, &unitControl::AttackReceived);
+//   }
+//   EventCenter::Broadcast(EventType::AttackSoldier, targetName, Attribute.OCC, Attribute.ATK);
+//
+// and, for a lambda, an owner plus a key of the owner's choosing:
+//
+//   EventCenter::AddListener<int>(EventType::GameOver, this, "gameOver", [this](int force) { ... });
+//   EventCenter::RemoveListener<int>(EventType::GameOver, this, "gameOver");
+#pragma once
+
+#include "game/core/EventType.h"
+
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Raised when a handler or a broadcast does not fit the signature of its code.
+// Nothing in the game catches it: it reports a programming fault.
+class EventCenterError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The readable name of a payload type in error messages ("string", "int", ...).
+// Specialise it for a type whose compiler name reads badly.
+template <typename T> struct EventPayloadName { static std::string get(); };
+
+template <> struct EventPayloadName<std::string> {
+    static std::string get() { return "string"; }
+};
+template <> struct EventPayloadName<int> {
+    static std::string get() { return "int"; }
+};
+template <> struct EventPayloadName<float> {
+    static std::string get() { return "float"; }
+};
+template <> struct EventPayloadName<double> {
+    static std::string get() { return "double"; }
+};
+template <> struct EventPayloadName<bool> {
+    static std::string get() { return "bool"; }
+};
+
+namespace eventbus_detail {
+
+// Payload types are stored as plain values: references and const are dropped, and
+// character pointers (string literals) become std::string, so that a handler
+// written for `const std::string&` and a broadcast of "Archer_3" both meet the
+// signature `string`.
+template <typename T> struct Payload {
+    using type = std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> ||
+                                        std::is_same_v<std::decay_t<T>, char*>,
+                                    std::string, std::decay_t<T>>;
+};
+template <typename T> using payload_t = typename Payload<T>::type;
+
+// Keys of the lambda form are stored the same way (a literal tag becomes a string).
+template <typename K> using key_t = payload_t<K>;
+
+std::string demangledName(const std::type_info& type);
+
+// The second half of a handler's identity: the member-function pointer or the
+// owner's key, compared by type and value.
+class HandlerKey {
+public:
+    virtual ~HandlerKey() = default;
+    [[nodiscard]] virtual bool equals(const HandlerKey& other) const = 0;
+};
+
+template <typename K> class HandlerKeyOf final : public HandlerKey {
+public:
+    explicit HandlerKeyOf(K value) : value_(std::move(value)) {}
+    [[nodiscard]] bool equals(const HandlerKey& other) const override {
+        const auto* same = dynamic_cast<const HandlerKeyOf*>(&other);
+        return same != nullptr && same->value_ == value_;
+    }
+
+private:
+    K value_;
+};
+
+template <typename K> std::shared_ptr<const HandlerKey> makeKey(K value) {
+    return std::make_shared<const HandlerKeyOf<K>>(std::move(value));
+}
+
+// The first half of a handler's identity: the address of the whole subscribing
+// object, so that a derived pointer and a base pointer to the same object agree.
+template <typename T> const void* ownerAddress(const T* object) {
+    if constexpr (std::is_polymorphic_v<T>) {
+        return dynamic_cast<const void*>(object);
+    } else {
+        return static_cast<const void*>(object);
+    }
+}
+
+template <typename T> struct IsMemberFunction : std::is_member_function_pointer<std::decay_t<T>> {};
+
+} // namespace eventbus_detail
+
+template <typename T> std::string EventPayloadName<T>::get() {
+    return eventbus_detail::demangledName(typeid(T));
+}
+
+// A handler of the bus: a callable without result taking the payload values, plus
+// its identity, the pair (subscribing object, handler operation). For a member
+// function the operation is the member-function pointer; for any other callable it
+// is a key chosen by the owner (a string tag, a number, ...). Two handlers are
+// equal when owner and operation are equal, whatever callable they wrap, which is
+// how a removal names the subscription it undoes.
+//
+// CallBack<> has no payload; CallBack<T>, CallBack<T,X> and CallBack<T,X,Y> carry
+// one to three values, written as plain value types (CallBack<std::string>).
+template <typename... Args> class CallBack {
+    static_assert((std::is_same_v<Args, eventbus_detail::payload_t<Args>> && ...),
+                  "payload types are plain values: CallBack<std::string>, not CallBack<const std::string&>");
+    static_assert(sizeof...(Args) <= 3, "the bus carries at most three payload values");
+
+public:
+    using Function = std::function<void(const Args&...)>;
+
+    // `method` of `object`; identity (object, method).
+    template <typename Object, typename Method>
+    requires std::is_member_function_pointer_v<Method> && std::invocable<Method, Object*, const Args&...>
+    CallBack(Object* object, Method method)
+        : owner_(eventbus_detail::ownerAddress(object)), key_(eventbus_detail::makeKey(method)),
+          function_([object, method](const Args&... args) { std::invoke(method, object, args...); }) {}
+
+    // Any callable; identity (owner, key).
+    template <typename Owner, typename Key, typename F>
+    requires(!eventbus_detail::IsMemberFunction<Key>::value) &&
+        std::equality_comparable<eventbus_detail::key_t<Key>>&& std::invocable<F&, const Args&...> CallBack(
+            const Owner* owner, Key&& key, F&& function)
+        : owner_(eventbus_detail::ownerAddress(owner)),
+    key_(eventbus_detail::makeKey(eventbus_detail::key_t<Key>(std::forward<Key>(key)))),
+    function_(std::forward<F>(function)) {}
+
+    void operator()(const Args&... args) const { function_(args...); }
+
+    [[nodiscard]] const void* owner() const noexcept { return owner_; }
+
+    friend bool operator==(const CallBack& a, const CallBack& b) {
+        return a.owner_ == b.owner_ && a.key_->equals(*b.key_);
+    }
+
+private:
+    friend class EventCenter;
+
+    // Identity only, for removal by (owner, key); never stored in the table.
+    CallBack(const void* owner, std::shared_ptr<const eventbus_detail::HandlerKey> key)
+        : owner_(owner), key_(std::move(key)) {}
+
+    const void* owner_;
+    std::shared_ptr<const eventbus_detail::HandlerKey> key_;
+    Function function_;
+};
+
+namespace eventbus_detail {
+
+template <typename... Args> std::string signatureName() {
+    if constexpr (sizeof...(Args) == 0) {
+        return "CallBack";
+    } else {
+        std::string name = "CallBack<";
+        bool first = true;
+        ((name += first ? "" : ",", name += EventPayloadName<Args>::get(), first = false), ...);
+        name += '>';
+        return name;
+    }
+}
+
+// One code's handlers, in subscription order, all of one signature.
+class EntryBase {
+public:
+    virtual ~EntryBase() = default;
+    [[nodiscard]] virtual std::type_index signature() const noexcept = 0;
+    [[nodiscard]] virtual std::string signatureName() const = 0;
+    [[nodiscard]] virtual std::size_t size() const noexcept = 0;
+};
+
+template <typename... Args> class Entry final : public EntryBase {
+public:
+    using List = std::vector<CallBack<Args...>>;
+
+    [[nodiscard]] std::type_index signature() const noexcept override { return typeid(CallBack<Args...>); }
+    [[nodiscard]] std::string signatureName() const override {
+        return eventbus_detail::signatureName<Args...>();
+    }
+    [[nodiscard]] std::size_t size() const noexcept override { return handlers_->size(); }
+
+    // The list as it is now. A broadcast keeps this copy for its whole run.
+    [[nodiscard]] std::shared_ptr<const List> snapshot() const noexcept { return handlers_; }
+
+    // The list to change. While a broadcast still holds the current list, the change
+    // goes to a fresh copy, so the running broadcast keeps seeing the old one.
+    List& writable() {
+        if (handlers_.use_count() > 1) handlers_ = std::make_shared<List>(*handlers_);
+        return *handlers_;
+    }
+
+private:
+    std::shared_ptr<List> handlers_ = std::make_shared<List>();
+};
+
+} // namespace eventbus_detail
+
+// The bus. All state is class-wide; there is no instance.
+//
+// Broadcasts call the handlers present when they begin, first subscribed first.
+// Handlers that subscribe or unsubscribe while a broadcast runs change only later
+// broadcasts: a handler removed during a broadcast is still called by that
+// broadcast if its turn has not come yet. The bus does not own subscribers, so an
+// object that unsubscribes must stay alive until the broadcasts running at that
+// moment have returned; components meet this by unsubscribing when they are
+// disabled or destroyed, while the engine frees their memory only at a safe point
+// of the frame, never inside an event delivery.
+//
+// Broadcasts may nest. Payload values are copied once per broadcast, and each
+// handler reads those copies, so nothing a handler does can change the values
+// the later handlers of the same broadcast receive.
+class EventCenter {
+public:
+    EventCenter() = delete;
+
+    // Subscribe: the handler goes to the end of the code's list. The same handler
+    // may be subscribed more than once; it is then called once per subscription.
+    template <typename... Args> static void AddListener(EventType code, const CallBack<Args...>& handler) {
+        OnListenerAdding(code, handler);
+        entryOf<Args...>(code).writable().push_back(handler);
+    }
+
+    // Subscribe `method` of `object`, e.g.
+    // AddListener<std::string>(EventType::SoldierDeath, this, &unitControl::onSoldierDeath).
+    template <typename... Args, typename Object, typename Method>
+    requires std::is_member_function_pointer_v<Method>
+    static void AddListener(EventType code, Object* object, Method method) {
+        AddListener(code, CallBack<eventbus_detail::payload_t<Args>...>(object, method));
+    }
+
+    // Subscribe a callable under (owner, key).
+    template <typename... Args, typename Owner, typename Key, typename F>
+    static void AddListener(EventType code, const Owner* owner, Key&& key, F&& function) {
+        AddListener(code, CallBack<eventbus_detail::payload_t<Args>...>(owner, std::forward<Key>(key),
+                                                                        std::forward<F>(function)));
+    }
+
+    // Unsubscribe: removes the last subscription equal to the handler (nothing when
+    // there is none) and deletes the code's entry once it holds no handler.
+    template <typename... Args> static void RemoveListener(EventType code, const CallBack<Args...>& handler) {
+        OnListenerRemoving(code, handler);
+        auto& entry = entryOf<Args...>(code);
+        const auto current = entry.snapshot();
+        for (auto it = current->rbegin(); it != current->rend(); ++it) {
+            if (*it == handler) {
+                const auto index = std::distance(current->begin(), it.base()) - 1;
+                auto& list = entry.writable();
+                list.erase(list.begin() + index);
+                break;
+            }
+        }
+        OnListenerRemoved(code);
+    }
+
+    template <typename... Args, typename Object, typename Method>
+    requires std::is_member_function_pointer_v<Method>
+    static void RemoveListener(EventType code, Object* object, Method method) {
+        using Handler = CallBack<eventbus_detail::payload_t<Args>...>;
+        RemoveListener(code,
+                       Handler(eventbus_detail::ownerAddress(object), eventbus_detail::makeKey(method)));
+    }
+
+    template <typename... Args, typename Owner, typename Key>
+    requires(!eventbus_detail::IsMemberFunction<Key>::value) static void RemoveListener(EventType code,
+                                                                                        const Owner* owner,
+                                                                                        Key&& key) {
+        using Handler = CallBack<eventbus_detail::payload_t<Args>...>;
+        RemoveListener(
+            code, Handler(eventbus_detail::ownerAddress(owner),
+                          eventbus_detail::makeKey(eventbus_detail::key_t<Key>(std::forward<Key>(key)))));
+    }
+
+    // Calls every handler of the code with the payload values. A code nobody
+    // subscribed is not an error; a payload that does not fit the code's signature
+    // is, and then no handler is called. The signature is taken from the values
+    // (a string literal counts as a string); spell the types out when the values
+    // would give another one: Broadcast<float>(EventType::X, 10).
+    template <typename... Args> static void Broadcast(EventType code, const Args&... args) {
+        broadcastAs<eventbus_detail::payload_t<Args>...>(code, args...);
+    }
+
+    // The checks shared by the subscribe and unsubscribe forms above; only they
+    // call these.
+    template <typename... Args>
+    static void OnListenerAdding(EventType code, const CallBack<Args...>& /*handler*/) {
+        auto& table = m_EventTable();
+        auto& slot = table[code];
+        const std::type_index wanted = typeid(CallBack<Args...>);
+        if (slot && slot->signature() != wanted && slot->size() > 0) {
+            throwAddMismatch(code, slot->signatureName(), eventbus_detail::signatureName<Args...>());
+        }
+        // A missing entry, or one left without handlers, takes the new signature.
+        if (!slot || slot->signature() != wanted) slot = std::make_unique<eventbus_detail::Entry<Args...>>();
+    }
+
+    template <typename... Args>
+    static void OnListenerRemoving(EventType code, const CallBack<Args...>& /*handler*/) {
+        auto& table = m_EventTable();
+        const auto it = table.find(code);
+        if (it == table.end()) throwNoEntry(code);
+        const auto& entry = *it->second;
+        if (entry.size() == 0) throwEmptyEntry(code);
+        if (entry.signature() != std::type_index(typeid(CallBack<Args...>))) {
+            throwRemoveMismatch(code, entry.signatureName(), eventbus_detail::signatureName<Args...>());
+        }
+    }
+
+    // Deletes the code's entry when it holds no handler.
+    static void OnListenerRemoved(EventType code);
+
+    // Empties the whole table. For tests and for starting over without a scene;
+    // the game itself never calls it.
+    static void Clear();
+
+    // Whether the table holds an entry for the code, and how many handlers it has.
+    [[nodiscard]] static bool HasEntry(EventType code);
+    [[nodiscard]] static std::size_t ListenerCount(EventType code);
+
+private:
+    using Table = std::unordered_map<EventType, std::unique_ptr<eventbus_detail::EntryBase>>;
+
+    // The class-wide map from event code to its entry. Made empty on first use and
+    // never destroyed, so that objects that unsubscribe while the process shuts
+    // down still find it.
+    static Table& m_EventTable();
+
+    template <typename... Args> static eventbus_detail::Entry<Args...>& entryOf(EventType code) {
+        return static_cast<eventbus_detail::Entry<Args...>&>(*m_EventTable().at(code));
+    }
+
+    template <typename... Args> static void broadcastAs(EventType code, Args... args) {
+        std::shared_ptr<const typename eventbus_detail::Entry<Args...>::List> handlers;
+        {
+            auto& table = m_EventTable();
+            const auto it = table.find(code);
+            if (it == table.end() || it->second->size() == 0) return;
+            if (it->second->signature() != std::type_index(typeid(CallBack<Args...>))) {
+                throwBroadcastMismatch(code);
+            }
+            handlers = static_cast<const eventbus_detail::Entry<Args...>&>(*it->second).snapshot();
+        }
+        for (const auto& handler : *handlers)
+            handler(std::as_const(args)...);
+    }
+
+    [[noreturn]] static void throwAddMismatch(EventType code, const std::string& stored,
+                                              const std::string& offered);
+    [[noreturn]] static void throwNoEntry(EventType code);
+    [[noreturn]] static void throwEmptyEntry(EventType code);
+    [[noreturn]] static void throwRemoveMismatch(EventType code, const std::string& stored,
+                                                 const std::string& offered);
+    [[noreturn]] static void throwBroadcastMismatch(EventType code);
+};
