@@ -1,0 +1,86 @@
+#include "app/App.h"
+
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/random/Random.h"
+#include "engine/storage/DataPaths.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Resources.h"
+#include "engine/storage/SettingsStore.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace app {
+namespace {
+
+// The shipped assets: next to a development build's sources, or installed.
+std::string findAssets() {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("LINE_LEGION_ASSETS"); env && *env) return env;
+    for (const char* dir : {LL_SOURCE_ASSETS, LL_INSTALL_ASSETS})
+        if (fs::is_directory(fs::path(dir) / "loadData")) return dir;
+    return LL_SOURCE_ASSETS;
+}
+
+void setUpStorage(const Options& o) {
+    if (!o.dataDir.empty()) engine::storage::setPersistentDataPath(o.dataDir);
+    const std::string& dataDir = engine::storage::persistentDataPath();
+    engine::storage::makeDirectories(dataDir);
+    engine::storage::setSettings(std::make_unique<engine::storage::SettingsStore>(dataDir + "settings.db"));
+}
+
+bool shouldQuit(const Options& o, engine::Engine& engine) {
+    return engine.quitRequested() || (o.runFor && engine.clock().frameTime() >= *o.runFor - 1e-6);
+}
+
+int runHeadless(const Options& o, engine::Engine& engine) {
+    // Headless frames are exactly one fixed step long, so runs repeat exactly.
+    const float limit = o.runFor ? *o.runFor : (o.demo ? 3.0f : 0.0f);
+    while (!engine.quitRequested() && engine.clock().frameTime() < limit - 1e-6)
+        engine.runFrame(engine::Clock::kFixedDelta);
+    return 0;
+}
+
+int runWindowed(const Options& o, engine::Engine& engine) {
+    engine::platform::Window window("Line Legion", o.windowWidth, o.windowHeight);
+    if (!window.isOpen()) {
+        engine::log::write("cannot open the game window (" + window.error() + "): running headless");
+        return runHeadless(o, engine);
+    }
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!shouldQuit(o, engine)) {
+        if (!window.pumpEvents()) break;
+        const auto now = clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        window.clear(0.45f, 0.72f, 0.95f);
+        engine.runFrame(dt);
+        window.present();
+    }
+    return 0;
+}
+
+} // namespace
+
+int run(const Options& o) {
+    if (!o.logFile.empty() && !engine::log::openFile(o.logFile))
+        std::fprintf(stderr, "cannot open the log file %s\n", o.logFile.c_str());
+    engine::storage::Resources::setRoot(findAssets());
+    setUpStorage(o);
+    if (o.seed) engine::Random::shared().seed(*o.seed);
+
+    engine::Engine engine;
+    const int code = o.headless ? runHeadless(o, engine) : runWindowed(o, engine);
+    engine::log::closeFile();
+    return code;
+}
+
+} // namespace app

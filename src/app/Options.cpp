@@ -1,0 +1,46 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
+    Options o;
+    CLI::App cli{"Line Legion: draw lines, send soldiers, topple the enemy leader."};
+    cli.add_option("--data-dir", o.dataDir, "Folder for the saved progress (created when missing)");
+    cli.add_option("--log", o.logFile, "Also write the debug log to this file");
+    cli.add_flag("--headless", o.headless, "Run without a window and without sound");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
+    float runFor = 0.0f;
+    auto* runForOpt = cli.add_option("--run-for", runFor, "Quit after this many seconds of game time")
+                          ->check(CLI::NonNegativeNumber);
+    std::uint64_t seed = 0;
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
+    cli.add_option("--lang", o.lang, "Language instead of the system's")->check(CLI::IsMember({"zh", "en"}));
+    cli.add_flag("--demo", o.demo, "Headless demo: report what was loaded and play a few seconds");
+    std::string window;
+    cli.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 450x800)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = cli.exit(e);
+        return std::nullopt;
+    }
+    if (runForOpt->count()) o.runFor = runFor;
+    if (seedOpt->count()) o.seed = seed;
+    if (!window.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(window.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+            w > 8192 || h > 8192) {
+            std::fprintf(stderr, "--window: expected WIDTHxHEIGHT, for example 450x800\n");
+            exitCode = 2;
+            return std::nullopt;
+        }
+        o.windowWidth = w;
+        o.windowHeight = h;
+    }
+    return o;
+}
+
+} // namespace app

@@ -1,0 +1,27 @@
+// The command line of line-legion, parsed into one record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    std::string dataDir;           // empty: the user's preference folder
+    std::string logFile;           // empty: standard error only
+    bool headless = false;         // no window, no sound
+    std::string scene;             // empty: the first scene
+    std::optional<float> runFor;   // quit after this much game time
+    std::optional<std::uint64_t> seed;
+    std::string lang;              // "", "zh" or "en"
+    bool demo = false;             // headless demo report
+    int windowWidth = 450;
+    int windowHeight = 800;
+};
+
+// Parses argv; on --help or a bad option prints the message and returns the
+// exit code to use through exitCode.
+std::optional<Options> parseOptions(int argc, char** argv, int& exitCode);
+
+} // namespace app
