@@ -1,13 +1,21 @@
 #include "app/App.h"
 
+#include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/platform/SystemLanguage.h"
 #include "engine/platform/Window.h"
 #include "engine/random/Random.h"
 #include "engine/storage/DataPaths.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/data/checkDataManager.h"
+#include "game/data/gameDataManager.h"
+#include "game/data/soliderDataManager.h"
+#include "game/menu/startUp.h"
+#include "game/platform/Nativebridge.h"
+#include "game/platform/host/DesktopHost.h"
 
 #include <SDL.h>
 
@@ -16,6 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace app {
 namespace {
@@ -34,6 +44,29 @@ void setUpStorage(const Options& o) {
     const std::string& dataDir = engine::storage::persistentDataPath();
     engine::storage::makeDirectories(dataDir);
     engine::storage::setSettings(std::make_unique<engine::storage::SettingsStore>(dataDir + "settings.db"));
+}
+
+std::string joined(const std::vector<int>& v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
+    return out;
+}
+
+// What the headless demo prints: the state the game started from.
+void printDemoReport() {
+    const auto& soldiers = soliderDataManager::Instance->data;
+    const auto& stages = checkDataManager::Instance->data;
+    int owned = 0;
+    for (const auto& s : soldiers) owned += static_cast<int>(s.ISGet) == 1;
+    std::printf("Line Legion headless demo\n");
+    std::printf("  data folder   %s\n", engine::storage::persistentDataPath().c_str());
+    std::printf("  coins         %d\n", gameDataManager::coin);
+    std::printf("  stages        next %s of %zu (page %d)\n", joined(gameDataManager::Level).c_str(), stages.size(),
+                gameDataManager::LevelType);
+    std::printf("  battle queue  %s\n", joined(gameDataManager::BattleQueue).c_str());
+    std::printf("  soldier types %zu, %d owned\n", soldiers.size(), owned);
+    std::printf("  language      %s\n", gameDataManager::isEnglish ? "English" : "Simplified Chinese");
+    std::fflush(stdout);
 }
 
 bool shouldQuit(const Options& o, engine::Engine& engine) {
@@ -71,13 +104,28 @@ int runWindowed(const Options& o, engine::Engine& engine) {
 } // namespace
 
 int run(const Options& o) {
-    if (!o.logFile.empty() && !engine::log::openFile(o.logFile))
-        std::fprintf(stderr, "cannot open the log file %s\n", o.logFile.c_str());
+    if (!o.logFile.empty()) {
+        const auto parent = std::filesystem::path(o.logFile).parent_path();
+        if (!parent.empty()) engine::storage::makeDirectories(parent.string());
+        if (!engine::log::openFile(o.logFile))
+            std::fprintf(stderr, "cannot open the log file %s\n", o.logFile.c_str());
+    }
     engine::storage::Resources::setRoot(findAssets());
     setUpStorage(o);
     if (o.seed) engine::Random::shared().seed(*o.seed);
+    if (o.lang == "zh") engine::platform::setSystemLanguageOverride("ChineseSimplified");
+    if (o.lang == "en") engine::platform::setSystemLanguageOverride("English");
 
     engine::Engine engine;
+    Nativebridge::setHost(std::make_shared<DesktopHost>());
+    content::registerScenes(engine.scenes());
+    startUp::initServices();
+    const std::string first = o.scene.empty() ? content::kFirstScene : o.scene;
+    if (!engine.scenes().loadScene(first)) {
+        std::fprintf(stderr, "no scene named %s\n", first.c_str());
+        return 2;
+    }
+    if (o.demo) printDemoReport();
     const int code = o.headless ? runHeadless(o, engine) : runWindowed(o, engine);
     engine::log::closeFile();
     return code;
