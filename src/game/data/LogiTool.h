@@ -1,0 +1,66 @@
+// The game's formulas, as static functions without state: the energy curve and
+// upgrade price of a level, a soldier record at a given level, the price of a
+// card level-up, the occupation matchup of every hit, and three small helpers
+// (comma lists of ints, picking the text of the current language, copies of
+// records).
+//
+// The interface helpers of this class (pointer to interface position, model to
+// interface position, button scale effects, the "pointer over the interface"
+// test) belong here too and are added with the interface layer.
+#pragma once
+
+#include "game/data/soliderAttribute.h"
+
+#include <string>
+#include <vector>
+
+class LogiTool {
+public:
+    LogiTool() = delete;
+
+    // The energy values of one level.
+    struct ExpLevel {
+        int exp = 0;         // energy capacity
+        int recover = 0;     // fixed steps (50 per second) per energy point
+        float recover_s = 0; // energy points per second, as shown to the player
+        int price = 0;       // coins to upgrade from this level to the next
+    };
+
+    // exp = 5 (lv - 1) + 50; recover_s = 2 + 0.5 (lv - 1) (0.001 for a negative
+    // lv); recover = int(50 / recover_s); price = int(2^(lv - 1)) * 100.
+    [[nodiscard]] static ExpLevel getLevelExp(int lv);
+
+    // Type index id (0..8) of the shipped base table at level lv: ATK and DEF
+    // each rise by lv - 1, LV = lv, CE = int(2^(lv - 1)) * 100; everything else,
+    // ISGet included, is the base record's. Needs soliderDataManager::Instance;
+    // an index outside the base table throws std::out_of_range.
+    [[nodiscard]] static soliderAttribute getNewSoliderAttribute(int id, int lv);
+
+    // The same for a given base record (the merge of an old save uses it while the
+    // table is being loaded).
+    [[nodiscard]] static soliderAttribute levelRecord(const soliderAttribute& base, int lv);
+
+    // Coins to raise a card from level lv to lv + 1: int(2^(lv - 1)) * 100.
+    [[nodiscard]] static int getSoliderUpPrice(int lv);
+
+    // Damage a unit of occupation myOcc takes from a hit of strength num dealt by
+    // occupation otherOcc. The ring sheilder -> archer -> caster -> rider ->
+    // sheilder: one point less when myOcc stands just before otherOcc, one more
+    // when just after; never below 0.
+    [[nodiscard]] static float HurtCount(float num, const std::string& myOcc, const std::string& otherOcc);
+
+    // "2,1,0,0,0" -> {2, 1, 0, 0, 0}. Throws std::invalid_argument when a piece is
+    // empty or not a decimal int (so "" and "1,,2" throw).
+    [[nodiscard]] static std::vector<int> StringToArry(const std::string& str);
+
+    // EN when the player reads English (gameDataManager::isEnglish), else ZN.
+    [[nodiscard]] static std::string YuYan(const std::string& EN, const std::string& ZN);
+
+    // A new object equal to obj that shares nothing mutable with it. The game's
+    // records are plain values (numbers, texts), so a copy is already deep.
+    template <class T> [[nodiscard]] static T DeepCopy(const T& obj) { return T(obj); }
+
+    // int(2^(lv - 1)) * 100, the shared curve of prices and combat power: 0 for
+    // lv <= 0, and capped at the largest int for levels far beyond the game's.
+    [[nodiscard]] static int powerPrice(int lv);
+};
