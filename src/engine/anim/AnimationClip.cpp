@@ -1,0 +1,134 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::anim {
+namespace {
+
+template <class T> void insertKey(std::vector<Keyframe<T>>& keys, float time, const T& value) {
+    auto it = std::lower_bound(keys.begin(), keys.end(), time,
+                               [](const Keyframe<T>& k, float t) { return k.time < t; });
+    if (it != keys.end() && it->time == time)
+        it->value = value;
+    else
+        keys.insert(it, Keyframe<T>{time, value});
+}
+
+// The keys around time and how far between them it lies (0 at a, 1 at b).
+template <class T>
+const Keyframe<T>* bracket(const std::vector<Keyframe<T>>& keys, float time, const Keyframe<T>*& next,
+                           float& fraction) {
+    next = nullptr;
+    fraction = 0.0f;
+    if (keys.empty()) return nullptr;
+    if (time <= keys.front().time) return &keys.front();
+    if (time >= keys.back().time) return &keys.back();
+    auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const Keyframe<T>& k) { return t < k.time; });
+    const Keyframe<T>* b = &*it;
+    const Keyframe<T>* a = b - 1;
+    next = b;
+    const float span = b->time - a->time;
+    fraction = span > 0.0f ? (time - a->time) / span : 0.0f;
+    return a;
+}
+
+glm::vec3 sampleVec(const std::vector<Keyframe<glm::vec3>>& keys, float time) {
+    const Keyframe<glm::vec3>* next;
+    float f;
+    const Keyframe<glm::vec3>* a = bracket(keys, time, next, f);
+    return next ? glm::mix(a->value, next->value, f) : a->value;
+}
+
+glm::quat sampleQuat(const std::vector<Keyframe<glm::quat>>& keys, float time) {
+    const Keyframe<glm::quat>* next;
+    float f;
+    const Keyframe<glm::quat>* a = bracket(keys, time, next, f);
+    return next ? glm::normalize(glm::slerp(a->value, next->value, f)) : a->value;
+}
+
+} // namespace
+
+glm::quat eulerDegreesToQuat(const glm::vec3& degrees) noexcept {
+    const glm::vec3 r = glm::radians(degrees);
+    return glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                          glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+}
+
+std::uint8_t PoseTrack::channels() const noexcept {
+    std::uint8_t c = 0;
+    if (!position.empty()) c |= kChannelPosition;
+    if (!rotation.empty()) c |= kChannelRotation;
+    if (!scale.empty()) c |= kChannelScale;
+    return c;
+}
+
+void PoseTrack::sample(float time, LocalPose& pose) const {
+    if (!position.empty()) pose.position = sampleVec(position, time);
+    if (!rotation.empty()) pose.rotation = sampleQuat(rotation, time);
+    if (!scale.empty()) pose.scale = sampleVec(scale, time);
+}
+
+AnimationClip::AnimationClip(std::string name, float length, bool looping)
+    : name_(std::move(name)), length_(length), looping_(looping) {}
+
+AnimationClip& AnimationClip::addEvent(float time, std::string name) {
+    AnimationEvent e;
+    e.time = time;
+    e.name = std::move(name);
+    return addEvent(std::move(e));
+}
+
+AnimationClip& AnimationClip::addEvent(AnimationEvent event) {
+    event.time = std::clamp(event.time, 0.0f, std::max(length_, 0.0f));
+    auto it = std::upper_bound(events_.begin(), events_.end(), event.time,
+                               [](float t, const AnimationEvent& e) { return t < e.time; });
+    events_.insert(it, std::move(event));
+    return *this;
+}
+
+AnimationClip::TrackBuilder AnimationClip::track(std::string_view path) {
+    for (std::size_t i = 0; i < tracks_.size(); ++i)
+        if (tracks_[i].path == path) return TrackBuilder(*this, i);
+    PoseTrack t;
+    t.path = std::string(path);
+    tracks_.push_back(std::move(t));
+    return TrackBuilder(*this, tracks_.size() - 1);
+}
+
+const PoseTrack* AnimationClip::findTrack(std::string_view path) const noexcept {
+    for (const PoseTrack& t : tracks_)
+        if (t.path == path) return &t;
+    return nullptr;
+}
+
+float AnimationClip::sampleTime(double playTime) const noexcept {
+    if (playTime <= 0.0) return 0.0f;
+    const double len = effectiveLength();
+    if (!looping_)
+        return static_cast<float>(std::min(playTime, static_cast<double>(std::max(length_, 0.0f))));
+    return static_cast<float>(std::fmod(playTime, len));
+}
+
+AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::position(float time, const glm::vec3& value) {
+    insertKey(track().position, time, value);
+    return *this;
+}
+
+AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::rotation(float time, const glm::quat& value) {
+    insertKey(track().rotation, time, glm::normalize(value));
+    return *this;
+}
+
+AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::rotationEuler(float time,
+                                                                        const glm::vec3& degrees) {
+    return rotation(time, eulerDegreesToQuat(degrees));
+}
+
+AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::scale(float time, const glm::vec3& value) {
+    insertKey(track().scale, time, value);
+    return *this;
+}
+
+} // namespace engine::anim

@@ -1,0 +1,109 @@
+// An animation clip: a length, a looping flag, timed events and pose tracks.
+// A pose track keys the local position, rotation and scale of one object below
+// the animated one, named by its child path ("body/armR"; "" is the animated
+// object itself). Between keys positions and scales are interpolated linearly
+// and rotations by spherical interpolation; before the first key and after the
+// last the nearest key holds. Clips are built by code and then shared (as
+// shared_ptr<const AnimationClip>) by every controller that plays them:
+//
+//   auto attack = std::make_shared<AnimationClip>("attack", 0.8f, false);
+//   attack->track("body/armR").rotationEuler(0.0f, {0, 0, 0}).rotationEuler(0.4f, {-90, 0, 0});
+//   attack->addEvent(0.4f, "AttackEnemy");
+#pragma once
+
+#include "engine/anim/AnimationEvent.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::anim {
+
+template <class T> struct Keyframe {
+    float time = 0.0f;
+    T value{};
+};
+
+// Which parts of a local pose a track (or a clip, or a controller) animates.
+enum Channel : std::uint8_t {
+    kChannelPosition = 1,
+    kChannelRotation = 2,
+    kChannelScale = 4,
+};
+
+struct LocalPose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+};
+
+struct PoseTrack {
+    std::string path;
+    std::vector<Keyframe<glm::vec3>> position; // each list sorted by time
+    std::vector<Keyframe<glm::quat>> rotation;
+    std::vector<Keyframe<glm::vec3>> scale;
+
+    [[nodiscard]] std::uint8_t channels() const noexcept;
+    // Overwrites the channels this track keys with their values at time.
+    void sample(float time, LocalPose& pose) const;
+};
+
+class AnimationClip {
+public:
+    // A clip that is not looping holds its last pose once its length has passed.
+    // A length of 0 or less counts as 1 second wherever a length is needed.
+    AnimationClip(std::string name, float length, bool looping = false);
+
+    [[nodiscard]] const std::string& name() const noexcept { return name_; }
+    [[nodiscard]] float length() const noexcept { return length_; }
+    [[nodiscard]] bool looping() const noexcept { return looping_; }
+    // The length that timing uses: the length, or 1 s when that is not positive.
+    [[nodiscard]] float effectiveLength() const noexcept { return length_ > 0.0f ? length_ : 1.0f; }
+
+    // Events are kept sorted by time (events at the same time in the order
+    // added); times are clamped into [0, length].
+    AnimationClip& addEvent(float time, std::string name);
+    AnimationClip& addEvent(AnimationEvent event);
+    [[nodiscard]] const std::vector<AnimationEvent>& events() const noexcept { return events_; }
+
+    // Adds keys to the track of one child path (made on first use). A key at
+    // the time of an existing key of the same channel replaces it.
+    class TrackBuilder {
+    public:
+        TrackBuilder& position(float time, const glm::vec3& value);
+        TrackBuilder& rotation(float time, const glm::quat& value);
+        // Degrees, applied z, then x, then y, as Transform::setLocalEulerAngles.
+        TrackBuilder& rotationEuler(float time, const glm::vec3& degrees);
+        TrackBuilder& scale(float time, const glm::vec3& value);
+
+    private:
+        friend class AnimationClip;
+        TrackBuilder(AnimationClip& clip, std::size_t index) : clip_(clip), index_(index) {}
+        PoseTrack& track() const { return clip_.tracks_[index_]; }
+        AnimationClip& clip_;
+        std::size_t index_;
+    };
+    TrackBuilder track(std::string_view path);
+    [[nodiscard]] const std::vector<PoseTrack>& tracks() const noexcept { return tracks_; }
+    [[nodiscard]] const PoseTrack* findTrack(std::string_view path) const noexcept;
+
+    // The time inside the clip that a play position (seconds since the state
+    // began, growing without bound) shows: wrapped when looping, else clamped.
+    [[nodiscard]] float sampleTime(double playTime) const noexcept;
+
+private:
+    std::string name_;
+    float length_;
+    bool looping_;
+    std::vector<AnimationEvent> events_;
+    std::vector<PoseTrack> tracks_;
+};
+
+// The rotation Transform::setLocalEulerAngles makes from degrees (x, y, z).
+[[nodiscard]] glm::quat eulerDegreesToQuat(const glm::vec3& degrees) noexcept;
+
+} // namespace engine::anim

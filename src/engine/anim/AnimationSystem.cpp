@@ -1,0 +1,86 @@
+#include "engine/anim/AnimationSystem.h"
+
+#include "engine/anim/Animator.h"
+
+#include <vector>
+
+namespace engine::anim {
+namespace {
+
+// Active animators. A removed one leaves a hole that the end of the next pass
+// closes, so removal during a pass (an event handler destroying an object)
+// never shifts the entries still to be stepped.
+struct Registry {
+    std::vector<Animator*> list;
+    std::size_t holes = 0;
+    std::size_t live = 0;
+    bool stepping = false;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+void AnimationSystem::compact() {
+    Registry& r = registry();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < r.list.size(); ++i)
+        if (Animator* a = r.list[i]) {
+            a->slot_ = out;
+            r.list[out++] = a;
+        }
+    r.list.resize(out);
+    r.holes = 0;
+}
+
+AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
+    engine_.addSystem(this);
+}
+
+AnimationSystem::~AnimationSystem() {
+    engine_.removeSystem(this);
+}
+
+void AnimationSystem::onAnimate() {
+    const Clock& clock = engine_.clock();
+    stepAll(clock.deltaTime(), clock.unscaledDeltaTime());
+}
+
+void AnimationSystem::stepAll(float deltaTime, float unscaledDeltaTime) {
+    Registry& r = registry();
+    if (r.stepping) return; // a handler asking for a nested pass gets none
+    r.stepping = true;
+    const std::size_t n = r.list.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Animator* a = r.list[i]) a->advance(a->unscaledTime() ? unscaledDeltaTime : deltaTime);
+    r.stepping = false;
+    if (r.holes > 0) compact();
+}
+
+std::size_t AnimationSystem::activeCount() noexcept {
+    return registry().live;
+}
+
+void AnimationSystem::add(Animator& animator) {
+    if (animator.slot_ != Animator::kNoSlot) return;
+    Registry& r = registry();
+    // Without passes (no system running) holes would pile up: close them here.
+    if (!r.stepping && r.holes * 2 > r.list.size()) compact();
+    animator.slot_ = r.list.size();
+    r.list.push_back(&animator);
+    ++r.live;
+}
+
+void AnimationSystem::remove(Animator& animator) {
+    if (animator.slot_ == Animator::kNoSlot) return;
+    Registry& r = registry();
+    r.list[animator.slot_] = nullptr;
+    animator.slot_ = Animator::kNoSlot;
+    ++r.holes;
+    --r.live;
+}
+
+} // namespace engine::anim

@@ -1,0 +1,178 @@
+// The animator component: plays an AnimatorController on its object. It keeps
+// the parameter values, the state being played and any cross-fade, fires the
+// clips' events at their times, and poses the object's children that the clips
+// animate. It runs on game time (a time scale of 0 freezes it, 0.5 halves its
+// pace) unless set to unscaled time, and it runs the same in headless builds.
+// The AnimationSystem steps every active animator once per frame, after the
+// components' update.
+//
+// Events: each time a playing clip passes an event's time, the event goes to
+// the components of this object that implement AnimationEventReceiver. An event
+// fires once for every time its moment is passed: several in one long frame, once
+// per loop of a looping clip, none while the animator is disabled or its object
+// inactive. During a cross-fade both the state being left and the target state
+// play on and fire their events.
+//
+// Pose: the child paths that the controller's clips name are found once (when
+// the animator first runs with its controller) and held by reference. Each bone's
+// local values at that moment are its rest pose: a state that does not animate a
+// channel the controller animates elsewhere shows the rest value, so leaving a
+// state returns the parts it moved. A cross-fade blends the two states' poses by
+// the fraction of the fade that has passed; a fade interrupted by another
+// transition blends from the pose shown at that moment.
+#pragma once
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine::anim {
+
+class Animator : public Component {
+public:
+    Animator() = default;
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+    ~Animator() override;
+
+    // Starts over with this controller: parameters at their defaults, in the
+    // default state from the next step.
+    void setController(std::shared_ptr<const AnimatorController> controller);
+    [[nodiscard]] const std::shared_ptr<const AnimatorController>& controller() const noexcept {
+        return controller_;
+    }
+
+    // Parameters by name. A name the controller lacks (or of another kind) is
+    // logged once and otherwise ignored; getters then return false or 0.
+    void setBool(std::string_view name, bool value);
+    [[nodiscard]] bool getBool(std::string_view name) const;
+    // A trigger stays set until a transition that tests it is taken, or reset.
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+    [[nodiscard]] bool isTriggerSet(std::string_view name) const;
+    void setFloat(std::string_view name, float value);
+    [[nodiscard]] float getFloat(std::string_view name) const;
+    void setInteger(std::string_view name, int value);
+    [[nodiscard]] int getInteger(std::string_view name) const;
+
+    // Jumps to a state at once (no fade), at a normalised time.
+    void play(std::string_view state, float normalizedTime = 0.0f);
+    // Fades into a state over seconds.
+    void crossFade(std::string_view state, float seconds, float normalizedTime = 0.0f);
+    // Back to the default state with every parameter at its default.
+    void reset();
+
+    // The state being played; during a cross-fade the state being left.
+    // Empty before the first step and without a controller.
+    [[nodiscard]] std::string_view currentStateName() const noexcept;
+    // Normalised time of the current state: 1 at the end of its first play,
+    // 2.5 halfway through the third loop.
+    [[nodiscard]] float normalizedTime() const noexcept;
+    [[nodiscard]] bool isInTransition() const noexcept { return fading_; }
+    // The target state of a running cross-fade, else empty.
+    [[nodiscard]] std::string_view nextStateName() const noexcept;
+    [[nodiscard]] float nextNormalizedTime() const noexcept;
+    // Weight of the target state in the blended pose: from 0 to 1 over the fade.
+    [[nodiscard]] float transitionWeight() const noexcept;
+
+    // Length in seconds of the controller's clip with this name, 0 when none.
+    [[nodiscard]] float clipLength(std::string_view clipName) const noexcept;
+
+    // Playback rate on top of the clock (1 normal, 0 holds); never negative.
+    [[nodiscard]] float speed() const noexcept { return speed_; }
+    void setSpeed(float speed) noexcept { speed_ = speed > 0.0f ? speed : 0.0f; }
+    // Runs on real time instead of game time (interface animations that must
+    // play while the game is paused).
+    [[nodiscard]] bool unscaledTime() const noexcept { return unscaledTime_; }
+    void setUnscaledTime(bool unscaled) noexcept { unscaledTime_ = unscaled; }
+
+    // Finds the animated children again and takes their current local values
+    // as the rest pose (for content that rebuilt the object's tree).
+    void rebind();
+
+    // Advances by seconds of the animator's clock (the frame's game or real
+    // delta): takes transitions, fires events, poses the bones. The animation
+    // system calls it every frame; it does nothing while the animator is not
+    // active and enabled.
+    void advance(float seconds);
+
+    // The pose this animator shows for bone i of the controller's layout (for
+    // tests and tools); nullptr before the first step or out of range.
+    [[nodiscard]] const LocalPose* bonePose(std::size_t i) const noexcept;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class AnimationSystem;
+
+    struct Playback {
+        int state = -1;
+        double time = 0.0; // seconds of clip time since the state began
+    };
+    struct Value {
+        float number = 0.0f;
+        int integer = 0;
+        bool flag = false;
+    };
+    struct Bone {
+        std::string path;
+        Ref<GameObject> target;
+        LocalPose rest;
+        std::uint8_t channels = 0;
+    };
+
+    [[nodiscard]] Value* parameter(std::string_view name, ParameterType type, bool forWriting);
+    [[nodiscard]] const Value* parameter(std::string_view name, ParameterType type) const;
+    void resetParameters();
+    void syncParameters();
+    void syncLayout();
+    [[nodiscard]] const AnimatorState* stateAt(int index) const noexcept;
+    [[nodiscard]] double stateLength(int index) const noexcept;
+    [[nodiscard]] double stateSpeed(int index) const noexcept;
+    [[nodiscard]] const Playback& activePlayback() const noexcept { return fading_ ? next_ : current_; }
+    // The transition may be taken now as far as its conditions and the
+    // self-transition rule go (its exit time aside).
+    [[nodiscard]] bool eligible(int transition, int activeState) const;
+    [[nodiscard]] int readyTransition() const;
+    [[nodiscard]] int nextExitTransition(double& span) const;
+    void startTransition(int transition);
+    void jump(int state, float normalizedTime, float fadeSeconds);
+    [[nodiscard]] bool advancePlaybacks(double seconds, std::uint64_t epoch);
+    [[nodiscard]] bool advancePlayback(Playback& p, double seconds, std::uint64_t epoch);
+    [[nodiscard]] bool dispatch(const AnimatorController& controller, const AnimationClip& clip,
+                                const AnimationEvent& event, std::uint64_t epoch);
+    void sample(const Playback& p, std::vector<LocalPose>& out) const;
+    void evaluate(std::vector<LocalPose>& out);
+    void applyPose();
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::shared_ptr<const AnimatorController::Layout> layout_;
+    std::vector<Value> values_;
+    std::vector<Bone> bones_;
+    bool bound_ = false;
+    Playback current_;
+    Playback next_;
+    bool fading_ = false;
+    bool frozenSource_ = false; // the fade starts from frozen_ instead of current_
+    double fadeElapsed_ = 0.0;
+    double fadeDuration_ = 0.0;
+    float speed_ = 1.0f;
+    bool unscaledTime_ = false;
+    bool advancing_ = false;
+    // Bumped by anything that replaces the playback from outside a step (play,
+    // reset, a new controller), so a step interrupted by an event handler stops.
+    std::uint64_t epoch_ = 0;
+    std::vector<LocalPose> pose_; // the pose last shown
+    std::vector<LocalPose> frozen_;
+    std::vector<LocalPose> scratchA_;
+    std::vector<LocalPose> scratchB_;
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t slot_ = kNoSlot; // place in the animation system's list
+};
+
+} // namespace engine::anim

@@ -1,0 +1,163 @@
+#include "AnimTestSupport.h"
+
+#include <glm/gtc/epsilon.hpp>
+
+namespace anim_test {
+namespace {
+
+using engine::anim::LocalPose;
+
+bool near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-5f) {
+    return glm::all(glm::epsilonEqual(a, b, eps));
+}
+
+// Same rotation (q and -q are one rotation).
+bool sameRotation(const glm::quat& a, const glm::quat& b, float eps = 1e-5f) {
+    return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < eps;
+}
+
+TEST(AnimationClip, PositionAndScaleAreLinearBetweenKeysAndHeldOutside) {
+    AnimationClip c("walk", 1.0f, true);
+    c.track("body")
+        .position(0.2f, {0, 0, 0})
+        .position(0.6f, {4, -2, 8})
+        .scale(0.0f, {1, 1, 1})
+        .scale(1.0f, {3, 1, 1});
+    const engine::anim::PoseTrack* track = c.findTrack("body");
+    ASSERT_NE(track, nullptr);
+    struct Case {
+        float time;
+        glm::vec3 position;
+        glm::vec3 scale;
+    };
+    const Case cases[] = {
+        {0.0f, {0, 0, 0}, {1, 1, 1}},        // before the first position key: it holds
+        {0.2f, {0, 0, 0}, {1.4f, 1, 1}},     // on a key
+        {0.3f, {1, -0.5f, 2}, {1.6f, 1, 1}}, // a quarter of the way
+        {0.6f, {4, -2, 8}, {2.2f, 1, 1}},    // on the last key
+        {0.9f, {4, -2, 8}, {2.8f, 1, 1}},    // after it: held
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.time);
+        LocalPose pose;
+        track->sample(k.time, pose);
+        EXPECT_TRUE(near(pose.position, k.position));
+        EXPECT_TRUE(near(pose.scale, k.scale));
+        EXPECT_TRUE(sameRotation(pose.rotation, glm::quat(1, 0, 0, 0))); // no rotation keys: untouched
+    }
+}
+
+TEST(AnimationClip, RotationIsSphericalBetweenKeys) {
+    AnimationClip c("swing", 1.0f);
+    c.track("body/armR").rotationEuler(0.0f, {0, 0, 0}).rotationEuler(1.0f, {0, 90, 0});
+    const auto* track = c.findTrack("body/armR");
+    ASSERT_NE(track, nullptr);
+    for (float f : {0.0f, 0.25f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(f);
+        LocalPose pose;
+        track->sample(f, pose);
+        // Spherical interpolation turns at a constant rate: f of 90 degrees about y.
+        const glm::quat expected = glm::angleAxis(glm::radians(90.0f * f), glm::vec3(0, 1, 0));
+        EXPECT_TRUE(sameRotation(pose.rotation, expected));
+        EXPECT_NEAR(glm::length(pose.rotation), 1.0f, 1e-5f);
+    }
+}
+
+TEST(AnimationClip, EulerKeysMatchTheTransformConvention) {
+    GameObject* probe = nullptr;
+    testsupport::TestEngine t;
+    probe = GameObject::create("probe");
+    const glm::vec3 degrees{30, 45, 60};
+    probe->transform().setLocalEulerAngles(degrees);
+    EXPECT_TRUE(sameRotation(engine::anim::eulerDegreesToQuat(degrees), probe->transform().localRotation()));
+}
+
+TEST(AnimationClip, KeysAndEventsStaySortedAndEventTimesAreClamped) {
+    AnimationClip c("attack", 0.8f);
+    c.track("a").position(0.5f, {5, 0, 0}).position(0.1f, {1, 0, 0}).position(0.5f, {7, 0, 0});
+    const auto& keys = c.findTrack("a")->position;
+    ASSERT_EQ(keys.size(), 2u); // the second key at 0.5 replaced the first
+    EXPECT_FLOAT_EQ(keys[0].time, 0.1f);
+    EXPECT_FLOAT_EQ(keys[1].value.x, 7.0f);
+
+    c.addEvent(0.6f, "late").addEvent(0.2f, "early").addEvent(5.0f, "past the end").addEvent(-1.0f, "before");
+    c.addEvent({.time = 0.2f, .name = "early too", .stringArg = "s", .floatArg = 2.5f, .intArg = 3});
+    std::vector<std::string> names;
+    for (const AnimationEvent& e : c.events())
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"before", "early", "early too", "late", "past the end"}));
+    EXPECT_FLOAT_EQ(c.events().front().time, 0.0f);
+    EXPECT_FLOAT_EQ(c.events().back().time, 0.8f);
+    EXPECT_EQ(c.events()[2].intArg, 3);
+}
+
+TEST(AnimationClip, SampleTimeWrapsLoopsAndClampsOthers) {
+    AnimationClip loop("idle", 2.0f, true);
+    AnimationClip once("death", 2.0f, false);
+    struct Case {
+        double play;
+        float looped;
+        float clamped;
+    };
+    for (const Case& k :
+         {Case{0.0, 0.0f, 0.0f}, Case{1.5, 1.5f, 1.5f}, Case{2.5, 0.5f, 2.0f}, Case{7.0, 1.0f, 2.0f}}) {
+        SCOPED_TRACE(k.play);
+        EXPECT_NEAR(loop.sampleTime(k.play), k.looped, 1e-6f);
+        EXPECT_NEAR(once.sampleTime(k.play), k.clamped, 1e-6f);
+    }
+    EXPECT_FLOAT_EQ(AnimationClip("empty", 0.0f).effectiveLength(), 1.0f);
+}
+
+TEST(AnimatorController, ClipLengthsByNameAndLookups) {
+    auto c = std::make_shared<AnimatorController>();
+    c->addState("Idle", clip("idle", 1.5f, true))
+        .addState("Attack", clip("attack", 0.833f))
+        .addState("Empty", nullptr);
+    EXPECT_FLOAT_EQ(c->clipLength("attack"), 0.833f);
+    EXPECT_FLOAT_EQ(c->clipLength("idle"), 1.5f);
+    EXPECT_FLOAT_EQ(c->clipLength("Attack"), 0.0f); // a state's name is not its clip's name
+    EXPECT_FLOAT_EQ(c->clipLength("none"), 0.0f);
+    EXPECT_EQ(c->stateIndex("Empty"), 2);
+    EXPECT_EQ(c->defaultState(), 0);
+    c->setDefaultState("Attack");
+    EXPECT_EQ(c->defaultState(), 1);
+}
+
+TEST(AnimatorController, UnknownStatesInTransitionsAreLoggedAndDropped) {
+    testsupport::LogCapture log;
+    auto c = std::make_shared<AnimatorController>();
+    c->addState("Idle", nullptr);
+    c->addTransition("Idle", "Run").when("move").duration(0.2f);
+    c->addAnyStateTransition("Fly").when("up");
+    c->setDefaultState("Sleep");
+    EXPECT_TRUE(c->transitions().empty());
+    EXPECT_TRUE(log.has("animator controller: transition \"Idle\" -> \"Run\" names an unknown state"));
+    EXPECT_TRUE(log.has("animator controller: transition from any state to \"Fly\" names an unknown state"));
+    EXPECT_TRUE(log.has("animator controller: no state \"Sleep\" to start in"));
+    EXPECT_EQ(c->defaultState(), 0);
+}
+
+TEST(AnimatorController, LayoutCollectsBonesAndChannelsAcrossClips) {
+    auto walk = clip("walk", 1.0f, true);
+    walk->track("body/armR").rotationEuler(0, {0, 0, 0});
+    walk->track("body").position(0, {0, 0, 0});
+    auto attack = clip("attack", 1.0f);
+    attack->track("body/armR").position(0, {0, 1, 0});
+    attack->track("nothing keyed");
+    auto c = std::make_shared<AnimatorController>();
+    c->addState("Walk", walk).addState("Attack", attack);
+    const auto layout = c->layout();
+    ASSERT_EQ(layout->bonePaths, (std::vector<std::string>{"body/armR", "body"}));
+    EXPECT_EQ(layout->boneChannels[0], engine::anim::kChannelRotation | engine::anim::kChannelPosition);
+    EXPECT_EQ(layout->boneChannels[1], engine::anim::kChannelPosition);
+    EXPECT_EQ(layout->trackBone[1], (std::vector<int>{0, -1}));
+    // A change makes a new layout; the old one stays valid for whoever holds it.
+    c->addState("Win", clip("win", 1.0f));
+    const auto changed = c->layout();
+    EXPECT_NE(changed->stamp, layout->stamp);
+    EXPECT_EQ(layout->trackBone.size(), 2u);
+    EXPECT_EQ(changed->trackBone.size(), 3u);
+}
+
+} // namespace
+} // namespace anim_test
