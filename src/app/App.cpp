@@ -1,7 +1,9 @@
 #include "app/App.h"
 
 #include "content/Scenes.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/Window.h"
@@ -116,7 +118,14 @@ int run(const Options& o) {
     if (o.lang == "zh") engine::platform::setSystemLanguageOverride("ChineseSimplified");
     if (o.lang == "en") engine::platform::setSystemLanguageOverride("English");
 
+    if (o.headless)
+        engine::Audio::setHeadless(true);
+    else
+        engine::Audio::open();
+
     engine::Engine engine;
+    engine::InputSystem input; // first system: input is read before anything else
+    engine.addSystem(&input);
     Nativebridge::setHost(std::make_shared<DesktopHost>());
     content::registerScenes(engine.scenes());
     startUp::initServices();
@@ -127,6 +136,7 @@ int run(const Options& o) {
     }
     if (o.demo) printDemoReport();
     const int code = o.headless ? runHeadless(o, engine) : runWindowed(o, engine);
+    engine::Audio::close();
     engine::log::closeFile();
     return code;
 }

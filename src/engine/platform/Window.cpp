@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include "engine/input/Input.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -41,6 +43,7 @@ bool Window::pumpEvents() {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
+        Input::handleEvent(e);
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             width_ = e.window.data1;
