@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "content/Scenes.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -126,6 +127,7 @@ int run(const Options& o) {
     engine::Engine engine;
     engine::InputSystem input; // first system: input is read before anything else
     engine.addSystem(&input);
+    engine::anim::AnimationSystem animation(engine);
     Nativebridge::setHost(std::make_shared<DesktopHost>());
     content::registerScenes(engine.scenes());
     startUp::initServices();
