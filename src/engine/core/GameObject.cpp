@@ -167,6 +167,11 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         log::write("setParent refused: an object cannot become its own descendant: " + name_);
         return;
     }
+    if (newParent && newParent->destroyed_) {
+        // It would vanish with the dead parent at the end of the frame, without onDestroy.
+        log::write("setParent refused: the new parent is destroyed: " + name_);
+        return;
+    }
     const glm::vec3 worldPos = transform_.position();
     const glm::quat worldRot = transform_.rotation();
     const glm::vec3 worldScale = transform_.lossyScale();
@@ -194,14 +199,17 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
 }
 
 void GameObject::destroySubtree() {
+    // Flagged before any hook runs, so that a hook destroying this object again
+    // (from onDisable or onDestroy) finds it already on its way out.
+    const bool wasActive = activeInHierarchy();
+    destroyed_ = true;
     // Disable first (top-down), then destroy, so onDestroy never sees a half-active tree.
-    if (activeInHierarchy()) propagateActivation(false);
+    if (wasActive) propagateActivation(false);
     std::vector<Component*> comps;
     for (auto& c : components_) comps.push_back(c.get());
     for (Component* c : comps) c->destroyNow();
     std::vector<GameObject*> kids;
     for (auto& ch : children_) kids.push_back(ch.get());
-    destroyed_ = true;
     for (GameObject* ch : kids)
         if (!ch->destroyed_) ch->destroySubtree();
     markDestroyed();

@@ -30,10 +30,18 @@ std::unique_ptr<Scene> SceneManager::build(const std::string& name) {
     return scene;
 }
 
+void SceneManager::endScene(Scene& scene) {
+    // Its objects run onDisable and onDestroy, and their delayed calls and tweens
+    // die with them. Those hooks may make new objects, which land in this scene
+    // too: a second pass ends them, and anything made after that, in a scene no
+    // longer live, never wakes and is freed with the scene.
+    for (GameObject* root : scene.rootObjects()) destroy(root);
+    scene.live_ = false;
+    for (GameObject* root : scene.rootObjects()) destroy(root);
+}
+
 void SceneManager::activate(std::unique_ptr<Scene> next) {
-    // End the old scene: its objects run onDisable and onDestroy, and their
-    // delayed calls and tweens die with them.
-    for (GameObject* root : active_->rootObjects()) destroy(root);
+    endScene(*active_);
     active_ = std::move(next);
     active_->live_ = true;
     engine_.wakeScene(*active_);
@@ -100,8 +108,8 @@ void SceneManager::dontDestroyOnLoad(GameObject* object) {
 
 void SceneManager::unloadAll() {
     pending_.clear();
-    for (GameObject* root : active_->rootObjects()) destroy(root);
-    for (GameObject* root : persistent_->rootObjects()) destroy(root);
+    endScene(*active_);
+    endScene(*persistent_);
 }
 
 } // namespace engine

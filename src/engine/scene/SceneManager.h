@@ -69,6 +69,8 @@ public:
 
 private:
     void activate(std::unique_ptr<Scene> next);
+    // Destroys every object of the scene, including those its hooks make meanwhile.
+    void endScene(Scene& scene);
     std::unique_ptr<Scene> build(const std::string& name);
 
     Engine& engine_;

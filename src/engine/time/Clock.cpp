@@ -19,7 +19,12 @@ int Clock::beginFrame(float realDelta) noexcept {
     int due = static_cast<int>((accumulator_ + kEpsilon) / kFixedDelta);
     if (due > kMaxFixedStepsPerFrame) {
         // Drop the backlog instead of spiralling: game time slows down briefly.
+        // The dropped time comes out of this frame's game time as well, so game
+        // time keeps counting exactly 50 fixed steps per second.
         due = kMaxFixedStepsPerFrame;
+        const double dropped = accumulator_ - due * static_cast<double>(kFixedDelta);
+        time_ -= dropped;
+        deltaTime_ = static_cast<float>(deltaTime_ - dropped);
         accumulator_ = due * static_cast<double>(kFixedDelta);
     }
     accumulator_ -= due * static_cast<double>(kFixedDelta);

@@ -1,15 +1,19 @@
 #include "engine/time/Timers.h"
 
+#include <cmath>
+
 namespace engine {
+
+std::int64_t Timers::toMicros(double seconds) noexcept { return std::llround(seconds * 1e6); }
 
 TimerHandle Timers::after(Ref<Object> owner, float delay, std::function<void()> fn, bool unscaled, std::string name) {
     const std::uint64_t id = nextId_++;
     entries_.emplace(id, Entry{owner, std::move(fn), std::move(name)});
     if (delay < 0.0f) delay = 0.0f;
     if (unscaled)
-        unscaled_.push(Due{clock_.unscaledTime() + delay, id});
+        unscaled_.push(Due{toMicros(clock_.unscaledTime() + delay), id});
     else
-        scaled_.push(Due{clock_.frameTime() + delay, id});
+        scaled_.push(Due{toMicros(clock_.frameTime() + delay), id});
     return TimerHandle{id};
 }
 
@@ -34,21 +38,29 @@ bool Timers::hasNamed(const Ref<Object>& owner, const std::string& name) const {
     return false;
 }
 
-void Timers::runDue(Queue& queue, double now) {
-    while (!queue.empty() && queue.top().at <= now + 1e-9) {
-        const std::uint64_t id = queue.top().id;
+void Timers::runDue(Queue& queue, double now, std::uint64_t firstNewId) {
+    const std::int64_t dueBy = toMicros(now) + kDueAllowanceMicros;
+    std::vector<Due> madeMeanwhile;
+    while (!queue.empty() && queue.top().at <= dueBy) {
+        const Due due = queue.top();
         queue.pop();
-        auto it = entries_.find(id);
+        if (due.id >= firstNewId) {
+            madeMeanwhile.push_back(due);
+            continue;
+        }
+        auto it = entries_.find(due.id);
         if (it == entries_.end()) continue; // cancelled
         Entry e = std::move(it->second);
         entries_.erase(it);
         if (e.owner.get() && e.fn) e.fn();
     }
+    for (const Due& due : madeMeanwhile) queue.push(due);
 }
 
 void Timers::tick() {
-    runDue(scaled_, clock_.frameTime());
-    runDue(unscaled_, clock_.unscaledTime());
+    const std::uint64_t firstNewId = nextId_;
+    runDue(scaled_, clock_.frameTime(), firstNewId);
+    runDue(unscaled_, clock_.unscaledTime(), firstNewId);
     // Calls whose owner died are dropped lazily when they come due; sweep them
     // now and then so a long run does not keep their closures alive.
     if (++ticks_ % 256 == 0 && entries_.size() > 256)

@@ -45,13 +45,24 @@ private:
         std::function<void()> fn;
         std::string name;
     };
+    // Due times are whole microseconds. Frame deltas are floats (0.02f is a hair
+    // under 0.02), so summed frame times drift from the decimal delays by a few
+    // tenths of a microsecond per second; counting in microseconds, with a small
+    // allowance, keeps a 1 s call on the 50th frame of 0.02 s instead of the 51st,
+    // and keeps calls meant for the same moment equal, so they run in the order
+    // they were made.
+    static constexpr std::int64_t kDueAllowanceMicros = 50;
+    static std::int64_t toMicros(double seconds) noexcept;
     struct Due {
-        double at;
+        std::int64_t at;
         std::uint64_t id;
         bool operator>(const Due& o) const noexcept { return at != o.at ? at > o.at : id > o.id; }
     };
     using Queue = std::priority_queue<Due, std::vector<Due>, std::greater<>>;
-    void runDue(Queue& queue, double now);
+    // Runs the calls of queue due by now that were made before firstNewId; calls
+    // made while the tick runs wait for the next tick, so a call that schedules
+    // itself with no delay cannot keep the tick going forever.
+    void runDue(Queue& queue, double now, std::uint64_t firstNewId);
 
     std::unordered_map<std::uint64_t, Entry> entries_;
     Queue scaled_;

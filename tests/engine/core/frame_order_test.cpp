@@ -1,0 +1,105 @@
+// One frame runs input, the fixed steps due (component fixedUpdate, then the
+// systems' fixed work), update, animation, delayed calls, lateUpdate, render.
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/time/Clock.h"
+
+#include "support/Probe.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::GameObject;
+using testsupport::Journal;
+using testsupport::Probe;
+
+class RecordingSystem : public engine::System {
+public:
+    explicit RecordingSystem(Journal& journal) : journal_(journal) {}
+    void onInput() override { journal_.push_back("sys.input"); }
+    void onFixedStep() override { journal_.push_back("sys.fixedStep"); }
+    void onAnimate() override { journal_.push_back("sys.animate"); }
+    void onRender() override { journal_.push_back("sys.render"); }
+
+private:
+    Journal& journal_;
+};
+
+class FrameOrderTest : public ::testing::Test {
+protected:
+    Journal journal;
+    testsupport::TestEngine t;
+    RecordingSystem system{journal};
+};
+
+TEST_F(FrameOrderTest, OneFrameRunsItsPartsInOrder) {
+    t.engine.addSystem(&system);
+    t.engine.addSystem(&system); // added once only
+    Probe* p = GameObject::create("obj")->addComponent<Probe>(journal, "p");
+    p->noteFrames().on("update", [this](Probe& self) {
+        self.invoke("call", 0.0f, [this] { journal.push_back("call"); }); // due at once: runs in this frame
+    });
+    p->invoke("timer", 0.0f, [this] { journal.push_back("timer"); });
+    journal.clear();
+
+    t.engine.runFrame(0.04f); // two fixed steps due
+    EXPECT_EQ(journal, (Journal{"sys.input", "p.start", "p.fixedUpdate", "sys.fixedStep", "p.fixedUpdate",
+                                "sys.fixedStep", "p.update", "sys.animate", "timer", "call", "p.lateUpdate",
+                                "sys.render"}));
+
+    journal.clear();
+    t.engine.removeSystem(&system);
+    t.engine.runFrame(0.01f); // no fixed step due
+    EXPECT_EQ(journal, (Journal{"p.update", "call", "p.lateUpdate"}));
+}
+
+TEST_F(FrameOrderTest, DeltaTimeInsideAFixedStepIsTheFixedDelta) {
+    struct Seen {
+        std::vector<float> fixedDeltas;
+        std::vector<double> fixedTimes;
+        float frameDelta = -1.0f;
+    } seen;
+    Probe* p = GameObject::create("obj")->addComponent<Probe>(journal, "p");
+    p->on("fixedUpdate", [&](Probe&) {
+        seen.fixedDeltas.push_back(engine::Time::deltaTime());
+        seen.fixedTimes.push_back(engine::Time::time());
+    });
+    p->on("update", [&](Probe&) { seen.frameDelta = engine::Time::deltaTime(); });
+    engine::Time::setTimeScale(0.5f);
+    t.engine.runFrame(0.1f); // 0.05 s of game time: two steps
+    ASSERT_EQ(seen.fixedDeltas.size(), 2u);
+    for (float d : seen.fixedDeltas)
+        EXPECT_FLOAT_EQ(d, 0.02f);
+    EXPECT_NEAR(seen.fixedTimes[0], 0.02, 1e-6);
+    EXPECT_NEAR(seen.fixedTimes[1], 0.04, 1e-6);
+    EXPECT_FLOAT_EQ(seen.frameDelta, 0.05f);
+    EXPECT_FLOAT_EQ(engine::Time::unscaledDeltaTime(), 0.1f);
+    EXPECT_NEAR(engine::Time::time(), 0.05, 1e-6);
+    EXPECT_EQ(engine::Time::frameCount(), 1);
+    EXPECT_FALSE(t.engine.clock().inFixedStep());
+}
+
+TEST_F(FrameOrderTest, InFrameOnlyWhileAFrameRuns) {
+    bool inside = false;
+    GameObject::create("obj")->addComponent<Probe>(journal, "p")->on("update", [&](Probe&) {
+        inside = t.engine.inFrame();
+    });
+    EXPECT_FALSE(t.engine.inFrame());
+    t.steps(1);
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(t.engine.inFrame());
+}
+
+TEST_F(FrameOrderTest, RunForStopsOnQuit) {
+    int updates = 0;
+    GameObject::create("obj")->addComponent<Probe>(journal, "p")->on("update", [&](Probe&) {
+        if (++updates == 10) t.engine.requestQuit();
+    });
+    t.engine.runFor(5.0f);
+    EXPECT_EQ(updates, 10);
+    EXPECT_TRUE(t.engine.quitRequested());
+}
+
+} // namespace
