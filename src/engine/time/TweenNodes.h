@@ -1,0 +1,163 @@
+// Inside the tween manager: the pool of tween records and the operations the
+// handles and the tick share. Only TweenManager.cpp and Tween.cpp include this.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/time/Ease.h"
+#include "engine/time/Tween.h"
+#include "engine/time/TweenManager.h"
+
+#include <deque>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+namespace engine {
+
+namespace tweennodes {
+
+// Times within this of a boundary count as on it. Frame deltas are floats
+// (0.02f is a hair under 0.02), so a 0.5 s tween would otherwise end one frame late.
+inline constexpr double kTimeEpsilon = 1e-5;
+inline constexpr std::uint32_t kNone = 0;
+
+enum class Kind : std::uint8_t { Property, Sequence };
+
+enum class Property : std::uint8_t {
+    None,
+    Position,
+    LocalPosition,
+    PositionAxis,
+    LocalPositionAxis,
+    AnchoredPosition,
+    AnchoredAxis,
+    SizeDelta,
+    LocalScale,
+    LocalScaleAxis,
+    Rotation,
+    LocalRotation,
+    LookAt,
+    Alpha,
+    Color,
+    Value,
+};
+
+// One item on a sequence's timeline: a tween or sequence (node), or a callback.
+struct Child {
+    std::uint32_t node = kNone;
+    std::function<void()> callback;
+    double start = 0.0;
+    double length = 0.0;
+    bool done = false; // handled in the current loop of the sequence
+};
+
+struct Node {
+    std::uint32_t generation = 1;
+    bool inUse = false;
+    Kind kind = Kind::Property;
+    Property property = Property::None;
+    std::uint8_t axis = 0;
+    Ease ease = kDefaultEase;
+    LoopType loopType = LoopType::Restart;
+    bool unscaled = false;
+    bool relative = false;
+    bool paused = false;
+    bool started = false;  // start values read
+    bool finished = false; // played to its end
+    bool dead = false;     // killed, or its target was destroyed
+    bool busy = false;     // its tick or completion is running
+    bool completeAsked = false;
+    bool killAsked = false;
+    int loops = 1;
+    float duration = 0.0f;
+    double delayLeft = 0.0;
+    int loopIndex = 0;     // loops played so far
+    double loopTime = 0.0; // time into the current loop
+    std::uint32_t parent = kNone;
+    ObjectId target;
+
+    glm::vec4 from{0.0f};
+    glm::vec4 to{0.0f};
+    glm::quat qFrom{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat qTo{1.0f, 0.0f, 0.0f, 0.0f};
+    tween::detail::AlphaGet getAlpha = nullptr;
+    tween::detail::AlphaSet setAlpha = nullptr;
+    tween::detail::ColorGet getColor = nullptr;
+    tween::detail::ColorSet setColor = nullptr;
+    std::function<void(const glm::vec4&)> setValue;
+
+    std::function<void()> onComplete;
+    std::function<void()> onStepComplete;
+
+    // Sequences only.
+    std::vector<Child> children; // by start time; equal starts in the order added
+    double seqDuration = 0.0;
+    double lastStart = 0.0;
+
+    [[nodiscard]] double loopDuration() const noexcept {
+        return kind == Kind::Sequence ? seqDuration : static_cast<double>(duration);
+    }
+    [[nodiscard]] double elapsed() const noexcept {
+        const double d = loopDuration();
+        return finished ? d * loops : loopIndex * d + loopTime;
+    }
+};
+
+} // namespace tweennodes
+
+struct TweenManager::Impl {
+    using Node = tweennodes::Node;
+
+    std::uint32_t serial = 0;
+    std::deque<Node> nodes; // stable addresses; slot 0 is never used
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> running; // top-level tweens being ticked
+    std::vector<std::uint32_t> pending; // made since the current or last tick began
+    bool ticking = false;
+    int completing = 0; // depth of complete() calls made outside a tick
+
+    Impl();
+
+    std::uint32_t allocate(tweennodes::Kind kind, ObjectId target);
+    [[nodiscard]] Node* find(const TweenId& id);
+    [[nodiscard]] TweenId idOf(std::uint32_t index) const;
+    [[nodiscard]] Node& root(Node& n);
+    [[nodiscard]] bool isAlive(const Node& n) const;
+
+    void tick(float deltaTime, float unscaledDeltaTime);
+    void kill(Node& n, bool complete);
+    void complete(Node& n);
+    void killAll(bool complete);
+    int killTweensOf(ObjectId target, bool complete);
+
+    // Puts item on the sequence's timeline at the given time (its own delay comes on top).
+    bool addToSequence(std::uint32_t seqIndex, std::uint32_t itemIndex, double at);
+    bool addCallback(std::uint32_t seqIndex, std::function<void()> fn, double at);
+
+    // Reads start values; false (and the node dead) when its target is gone.
+    bool begin(Node& n);
+    // Moves n forward by dt seconds, running its callbacks when events.
+    void advance(Node& n, double dt, Node& top, bool events);
+    // Shows n at time b of its current loop (counted backwards on a yoyo's way back).
+    void span(Node& n, double b, bool backward, Node& top, bool events);
+    // Shows n at elapsed time t (within all its loops) without callbacks; an
+    // item not reached yet shows its start even when it takes no time.
+    void showAt(Node& n, double t, bool reached);
+    void showSequenceAt(Node& seq, double local);
+    void beginLoop(Node& n);
+    void apply(Node& n, float eased);
+
+    void freeTree(std::uint32_t index);
+    void sweep(std::vector<std::uint32_t>& list);
+    [[nodiscard]] bool canFreeNow() const noexcept { return !ticking && completing == 0; }
+};
+
+// How handles and the tween functions reach the manager's pool.
+struct TweenAccess {
+    static TweenManager::Impl& impl(TweenManager& m) noexcept { return *m.impl_; }
+    // The live manager with this serial, or nullptr.
+    static TweenManager::Impl* bySerial(std::uint32_t serial) noexcept;
+};
+
+} // namespace engine
