@@ -7,6 +7,9 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "app/FrameStatsReport.h"
 #include "engine/platform/Window.h"
 #include "engine/random/Random.h"
 #include "engine/storage/DataPaths.h"
@@ -23,6 +26,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,16 +76,52 @@ void printDemoReport() {
     std::fflush(stdout);
 }
 
-bool shouldQuit(const Options& o, engine::Engine& engine) {
-    return engine.quitRequested() || (o.runFor && engine.clock().frameTime() >= *o.runFor - 1e-6);
+// Runs frames until the game quits, --run-for is over or the screenshot is taken.
+// present shows a drawn frame (nothing headless).
+int driveFrames(const Options& o, engine::Engine& engine, engine::Renderer& renderer, float fixedFrame,
+                const std::function<bool()>& pump, const std::function<void()>& present) {
+    FrameStatsReport report;
+    const float limit = o.runFor ? *o.runFor : (o.demo ? 3.0f : 0.0f);
+    const bool endless = !o.runFor && !o.demo && o.screenshot.empty() && fixedFrame == 0.0f;
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    int code = 0;
+    while (!engine.quitRequested()) {
+        if (!endless && o.screenshot.empty() && engine.clock().frameTime() >= limit - 1e-6) break;
+        if (!pump()) break;
+        float dt = fixedFrame;
+        if (dt == 0.0f) {
+            const auto now = clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        engine.runFrame(dt);
+        report.add(renderer.stats());
+        if (!o.screenshot.empty() && engine.clock().frameTime() >= o.screenshotAt - 1e-6) {
+            if (!renderer.saveScreenshot(o.screenshot)) {
+                std::fprintf(stderr, "could not write the screenshot %s\n", o.screenshot.c_str());
+                code = 1;
+            }
+            break;
+        }
+        present();
+    }
+    if (o.stats) report.print(stdout);
+    return code;
 }
 
 int runHeadless(const Options& o, engine::Engine& engine) {
+    if (!o.screenshot.empty()) {
+        std::fprintf(stderr, "--screenshot needs a window: run without --headless (under xvfb-run without a display)\n");
+        return 2;
+    }
+    engine::NullRenderer renderer;
+    renderer.setStatisticsEnabled(o.stats);
+    engine.addSystem(&renderer);
     // Headless frames are exactly one fixed step long, so runs repeat exactly.
-    const float limit = o.runFor ? *o.runFor : (o.demo ? 3.0f : 0.0f);
-    while (!engine.quitRequested() && engine.clock().frameTime() < limit - 1e-6)
-        engine.runFrame(engine::Clock::kFixedDelta);
-    return 0;
+    const int code = driveFrames(o, engine, renderer, engine::Clock::kFixedDelta, [] { return true; }, [] {});
+    engine.removeSystem(&renderer);
+    return code;
 }
 
 int runWindowed(const Options& o, engine::Engine& engine) {
@@ -90,18 +130,18 @@ int runWindowed(const Options& o, engine::Engine& engine) {
         engine::log::write("cannot open the game window (" + window.error() + "): running headless");
         return runHeadless(o, engine);
     }
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    while (!shouldQuit(o, engine)) {
-        if (!window.pumpEvents()) break;
-        const auto now = clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        window.clear(0.45f, 0.72f, 0.95f);
-        engine.runFrame(dt);
-        window.present();
+    std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::create();
+    if (!renderer) {
+        engine::log::write("no usable OpenGL 3.3 context: running headless");
+        return runHeadless(o, engine);
     }
-    return 0;
+    engine.addSystem(renderer.get());
+    // A screenshot is taken at an exact game time, so its frames are fixed steps.
+    const float fixedFrame = o.screenshot.empty() ? 0.0f : 1.0f / 60.0f;
+    const int code = driveFrames(o, engine, *renderer, fixedFrame, [&] { return window.pumpEvents(); },
+                                 [&] { window.present(); });
+    engine.removeSystem(renderer.get());
+    return code;
 }
 
 } // namespace

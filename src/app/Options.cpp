@@ -18,6 +18,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--lang", o.lang, "Language instead of the system's")->check(CLI::IsMember({"zh", "en"}));
     cli.add_flag("--demo", o.demo, "Headless demo: report what was loaded and play a few seconds");
+    cli.add_option("--screenshot", o.screenshot, "Write the frame at --at seconds of game time to this PNG, then quit");
+    cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame (default 0)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--stats", o.stats, "Print per-frame figures (draw calls, triangles, objects) on exit");
     std::string window;
     cli.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 450x800)");
     try {

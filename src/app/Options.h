@@ -16,6 +16,9 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::string lang;              // "", "zh" or "en"
     bool demo = false;             // headless demo report
+    std::string screenshot;        // write the frame at screenshotAt as PNG, then quit
+    float screenshotAt = 0.0f;
+    bool stats = false;            // print per-frame drawing figures on exit
     int windowWidth = 450;
     int windowHeight = 800;
 };

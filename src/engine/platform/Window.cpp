@@ -17,17 +17,20 @@ Window::Window(const std::string& title, int width, int height) : width_(width),
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        error_ = SDL_GetError();
-        return;
-    }
-    glContext_ = SDL_GL_CreateContext(window_);
-    if (!glContext_) {
-        error_ = SDL_GetError();
+    // Ask for 4x multisampling for smooth edges; drop it when the system has none.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) continue;
+        glContext_ = SDL_GL_CreateContext(window_);
+        if (glContext_) break;
         SDL_DestroyWindow(window_);
         window_ = nullptr;
+    }
+    if (!window_) {
+        error_ = SDL_GetError();
         return;
     }
     SDL_GL_SetSwapInterval(1);
