@@ -1,0 +1,205 @@
+// Interface layout: element rectangles from anchors, pivots, sizes, scale and
+// rotation; the canvas's scaling on the two screen sizes the game targets;
+// mapping points between the screen, the canvas and an element's own
+// coordinates.
+#include "UiTestSupport.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace {
+
+using namespace engine::ui;
+using engine::GameObject;
+using engine::platform::Display;
+using uitest::UiTest;
+
+void expectVec(const glm::vec2& got, const glm::vec2& want, float tol = 1e-3f) {
+    EXPECT_NEAR(got.x, want.x, tol);
+    EXPECT_NEAR(got.y, want.y, tol);
+}
+void expectBox(const glm::vec4& got, const glm::vec4& want, float tol = 1e-3f) {
+    EXPECT_NEAR(got.x, want.x, tol);
+    EXPECT_NEAR(got.y, want.y, tol);
+    EXPECT_NEAR(got.z, want.z, tol);
+    EXPECT_NEAR(got.w, want.w, tol);
+}
+
+// A 200 x 100 parent centred on the origin, drawn one pixel per unit.
+UIRect parentRect() {
+    UIRect p;
+    p.min = {-100.0f, -50.0f};
+    p.size = {200.0f, 100.0f};
+    return p;
+}
+
+struct RectCase {
+    const char* what;
+    engine::RectTransform rect;
+    glm::vec4 bounds; // x, y, width, height in the parent's coordinates
+};
+
+TEST(RectLayout, AnchorsPivotsAndStretching) {
+    const RectCase cases[] = {
+        {"centred, moved", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {40, 30}}, {-10, 5, 40, 30}},
+        {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {5, 5}, {20, 10}}, {-95, -45, 20, 10}},
+        {"top-right corner", {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {20, 10}}, {75, 35, 20, 10}},
+        {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}}, {-90, -45, 180, 90}},
+        {"full width strip hanging from its top",
+         {{0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, -10}, {0, 30}},
+         {-100, -40, 200, 30}},
+        {"middle half, wider by 10", {{0.25f, 0}, {0.75f, 1}, {0, 0}, {0, 0}, {10, 0}}, {-50, -50, 110, 100}},
+        {"pivot at the top-left", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {40, 20}}, {0, -20, 40, 20}},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIRect r = childRect(parentRect(), c.rect, glm::mat2(1.0f));
+        expectBox(r.screenBounds(), c.bounds);
+        // The pivot is the origin of the element's own coordinates.
+        expectVec(r.size, {c.bounds.z, c.bounds.w});
+        expectVec(r.min, -c.rect.pivot * r.size);
+    }
+}
+
+TEST(RectLayout, ScaleAndRotationTurnAboutThePivot) {
+    const engine::RectTransform rt{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}, {40, 20}};
+    // Twice the size, growing away from the pivot at (10, 10).
+    expectBox(childRect(parentRect(), rt, glm::mat2(2.0f)).screenBounds(), {10, 10, 80, 40});
+    // A quarter turn anticlockwise: the element now points up from the pivot.
+    const glm::mat2 quarter(glm::vec2(0, 1), glm::vec2(-1, 0));
+    const UIRect turned = childRect(parentRect(), rt, quarter);
+    expectBox(turned.screenBounds(), {-10, 10, 20, 40});
+    expectVec(turned.screenCorners()[1], {10, 50}); // bottom-right corner went to the top
+    // Its own coordinates turn with it.
+    expectVec(turned.toLocal({10, 50}).value(), {40, 0});
+}
+
+TEST_F(UiTest, TransformRotationAndScaleAreSeenFromTheFront) {
+    Canvas* canvas = makeCanvas();
+    GameObject* card = element("card", &canvas->gameObject(), uitest::centered({0, 0}, {100, 200}));
+    const float s = canvas->scaleFactor();
+    // Half a turn about y shows the back of the card: mirrored, same place.
+    card->transform().setLocalEulerAngles({0, 180, 0});
+    const UIRect flipped = rectOf(*card).value();
+    EXPECT_NEAR(flipped.screenBounds().z, 100 * s, 1e-2f);
+    EXPECT_GT(flipped.screenCorners()[0].x, flipped.screenCorners()[1].x);
+    // A quarter turn about y leaves it edge-on: no width, nothing to hit.
+    card->transform().setLocalEulerAngles({0, 90, 0});
+    EXPECT_NEAR(rectOf(*card)->screenBounds().z, 0.0f, 1e-3f);
+    EXPECT_FALSE(rectOf(*card)->toLocal({225, 400}).has_value());
+    // A scale of 0 squashes it flat as well.
+    card->transform().setLocalEulerAngles({0, 0, 0});
+    card->transform().setLocalScale({0, 0, 0});
+    EXPECT_FALSE(rectOf(*card)->containsScreen({225, 400}));
+}
+
+TEST_F(UiTest, ObjectsWithoutARectangleFillTheirParent) {
+    Canvas* canvas = makeCanvas();
+    GameObject* panel =
+        element("panel", &canvas->gameObject(), {{0, 0}, {0, 0}, {0, 0}, {50, 60}, {300, 200}});
+    GameObject* group = GameObject::create("group", panel); // no RectTransform of its own
+    GameObject* icon = element("icon", group, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {20, 20}});
+    EXPECT_EQ(group->rectTransformIfAny(), nullptr);
+    const UIRect pr = rectOf(*panel).value();
+    const UIRect gr = rectOf(*group).value();
+    expectBox(gr.screenBounds(), pr.screenBounds());
+    expectVec(gr.min, pr.min); // the same local coordinates as the parent
+    // The icon sits in the panel's top-right corner as if the group were not there.
+    expectVec(onScreen(*icon), pr.toScreen(pr.max()));
+}
+
+struct ScreenCase {
+    int width, height;
+};
+
+TEST_F(UiTest, CanvasKeepsThePortraitLayoutWholeOnBothTargetScreens) {
+    for (const ScreenCase sc : {ScreenCase{450, 800}, ScreenCase{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height));
+        Display::setVirtualSize(sc.width, sc.height);
+        Canvas* canvas = makeCanvas();
+        const glm::vec2 screen(sc.width, sc.height);
+        EXPECT_NEAR(canvas->scaleFactor(), screen.y / 1334.0f, 1e-6f);
+        EXPECT_NEAR(canvas->size().y, 1334.0f, 1e-3f);
+        EXPECT_GE(canvas->size().x, 750.0f);
+        // A full 750 x 1334 layout in the middle is entirely on screen.
+        GameObject* layout = element("layout", &canvas->gameObject(), uitest::centered({0, 0}, {750, 1334}));
+        const glm::vec4 b = rectOf(*layout)->screenBounds();
+        EXPECT_GE(b.x, -1e-3f);
+        EXPECT_GE(b.y, -1e-3f);
+        EXPECT_LE(b.x + b.z, screen.x + 1e-3f);
+        EXPECT_LE(b.y + b.w, screen.y + 1e-3f);
+        // Matching the width instead would push it off the top and bottom.
+        const float byWidth = Canvas::scaleFactorFor(screen, Canvas::kReferenceResolution,
+                                                     Canvas::ScaleMode::MatchWidthOrHeight, 0);
+        EXPECT_GT(1334.0f * byWidth, screen.y);
+        // Expand agrees with the height here.
+        EXPECT_NEAR(
+            Canvas::scaleFactorFor(screen, Canvas::kReferenceResolution, Canvas::ScaleMode::Expand, 0),
+            canvas->scaleFactor(), 1e-6f);
+        engine::destroy(&canvas->gameObject());
+    }
+}
+
+TEST_F(UiTest, ScreenAndCanvasPointsMapBothWays) {
+    for (const ScreenCase sc : {ScreenCase{450, 800}, ScreenCase{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height));
+        Display::setVirtualSize(sc.width, sc.height);
+        Canvas* canvas = makeCanvas();
+        const float s = static_cast<float>(sc.height) / 1334.0f;
+        expectVec(canvas->canvasToScreen({0, 0}), {0, 0});
+        expectVec(canvas->canvasToScreen(canvas->size()), {sc.width, sc.height}, 1e-2f);
+        expectVec(canvas->screenToCanvas({sc.width / 2.0f, sc.height / 2.0f}), canvas->size() * 0.5f);
+        const glm::vec2 p{123.0f, 456.0f};
+        expectVec(canvas->canvasToScreen(canvas->screenToCanvas(p)), p);
+        // An element 100 units from the top-left corner lands 100 * scale pixels in.
+        GameObject* corner =
+            element("corner", &canvas->gameObject(), {{0, 1}, {0, 1}, {0.5f, 0.5f}, {100, -100}, {10, 10}});
+        expectVec(onScreen(*corner), {100 * s, sc.height - 100 * s}, 1e-2f);
+        // And the screen point maps back into the element's own coordinates.
+        expectVec(screenToLocalPoint(*corner, {100 * s + 5 * s, sc.height - 100 * s}).value(), {5, 0}, 1e-3f);
+        engine::destroy(&canvas->gameObject());
+    }
+}
+
+TEST_F(UiTest, LocalPositionIsThePivotInTheParentsCoordinates) {
+    Canvas* canvas = makeCanvas();
+    // A parent whose pivot is its bottom-left corner, and a child anchored to its top-right.
+    GameObject* row =
+        element("row", &canvas->gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-300, 0}, {600, 200}});
+    GameObject* card = element("card", row, {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-50, -20}, {80, 100}});
+    expectVec(localPosition(*card).value(), {550, 180});
+    // Putting it under a screen point: map the point into the parent, set it there.
+    const glm::vec2 pointer{200.0f, 300.0f};
+    const glm::vec2 local = screenToLocalPoint(*row, pointer).value();
+    ASSERT_TRUE(setLocalPosition(*card, local));
+    expectVec(onScreen(*card), pointer, 1e-3f);
+    expectVec(localPosition(*card).value(), local);
+    // The same through the screen directly.
+    ASSERT_TRUE(setScreenPosition(*card, {50.0f, 60.0f}));
+    expectVec(screenPosition(*card).value(), {50.0f, 60.0f}, 1e-3f);
+    // Not under a canvas: nothing to map into.
+    GameObject* loose = GameObject::create("loose");
+    GameObject* looseChild = GameObject::create("child", loose);
+    EXPECT_FALSE(screenToLocalPoint(*loose, pointer).has_value());
+    EXPECT_FALSE(setLocalPosition(*looseChild, {1, 2}));
+    EXPECT_FALSE(rectOf(*loose).has_value());
+}
+
+TEST_F(UiTest, ANestedCanvasIsLaidOutAsAnElement) {
+    Canvas* outer = makeCanvas("outer");
+    GameObject* inner =
+        element("inner", &outer->gameObject(), {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100}});
+    inner->addComponent<Canvas>();
+    EXPECT_EQ(canvasOf(*inner), outer);
+    const float s = outer->scaleFactor();
+    expectVec(onScreen(*inner), {10 * s, 10 * s});
+    ASSERT_EQ(Canvas::roots().size(), 1u);
+    EXPECT_EQ(Canvas::roots().front(), outer);
+    // Disabled, the outer canvas no longer counts; the inner one becomes a root.
+    outer->setEnabled(false);
+    EXPECT_EQ(canvasOf(*inner), inner->getComponent<Canvas>());
+}
+
+} // namespace

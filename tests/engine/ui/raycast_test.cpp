@@ -1,0 +1,153 @@
+// Finding the elements under a screen point: front-most first, every element
+// that is hit, and what keeps an element from being hit (raycast target off,
+// inactive, outside a mask, a fade group letting the pointer through).
+#include "UiTestSupport.h"
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Raycast.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine::ui;
+using engine::GameObject;
+using uitest::centered;
+using uitest::UiTest;
+
+std::string names(const std::vector<GameObject*>& objects) {
+    std::string out;
+    for (const GameObject* o : objects)
+        out += (out.empty() ? "" : ",") + o->name();
+    return out;
+}
+
+class RaycastTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        canvas = makeCanvas();
+        root = &canvas->gameObject();
+        // back: a big panel; card inside it; front: a later sibling overlapping both.
+        back = image("back", root, centered({0, 0}, {400, 400}));
+        card = image("card", back, centered({0, 0}, {200, 200}));
+        front = image("front", root, centered({50, 50}, {200, 200}));
+    }
+    std::string hitsAt(const glm::vec2& local) { return names(raycastAll(onScreen(*root, local))); }
+
+    Canvas* canvas = nullptr;
+    GameObject* root = nullptr;
+    Image* back = nullptr;
+    Image* card = nullptr;
+    Image* front = nullptr;
+};
+
+TEST_F(RaycastTest, ListsEveryElementUnderThePointFrontMostFirst) {
+    EXPECT_EQ(hitsAt({10, 10}), "front,card,back");
+    EXPECT_EQ(hitsAt({-90, -90}), "card,back");
+    EXPECT_EQ(hitsAt({-190, 190}), "back");
+    EXPECT_EQ(hitsAt({300, 300}), "");
+    EXPECT_EQ(raycastFront(onScreen(*root, {10, 10})), &front->gameObject());
+    // Edges count as inside.
+    EXPECT_EQ(hitsAt({-200, -200}), "back");
+}
+
+TEST_F(RaycastTest, SiblingOrderDecidesWhatIsInFront) {
+    front->gameObject().setAsFirstSibling();
+    EXPECT_EQ(hitsAt({10, 10}), "card,back,front");
+}
+
+TEST_F(RaycastTest, OnlyActiveEnabledRaycastTargetsCount) {
+    front->setRaycastTarget(false);
+    EXPECT_EQ(hitsAt({10, 10}), "card,back");
+    card->setEnabled(false);
+    EXPECT_EQ(hitsAt({10, 10}), "back");
+    back->gameObject().setActive(false); // takes the card along
+    card->setEnabled(true);
+    EXPECT_EQ(hitsAt({10, 10}), "");
+    // Objects without a graphic are never hit, whatever their size.
+    back->gameObject().setActive(true);
+    element("empty", root, centered({0, 0}, {1000, 1000}));
+    EXPECT_EQ(hitsAt({-190, 190}), "back");
+    // A text is a graphic like any other.
+    element("label", root, centered({-150, 150}, {80, 40}))->addComponent<Text>()->setText("hi");
+    EXPECT_EQ(hitsAt({-150, 150}), "label,back");
+}
+
+TEST_F(RaycastTest, FadeGroupsLetThePointerThroughOnlyWhenAskedTo) {
+    CanvasGroup* g = back->gameObject().addComponent<CanvasGroup>();
+    g->setAlpha(0.0f); // invisible panels still catch taps
+    EXPECT_EQ(hitsAt({10, 10}), "front,card,back");
+    g->setBlocksRaycasts(false);
+    EXPECT_EQ(hitsAt({10, 10}), "front");
+    // A child group that ignores its parents catches again.
+    CanvasGroup* own = card->gameObject().addComponent<CanvasGroup>();
+    own->setIgnoreParentGroups(true);
+    EXPECT_EQ(hitsAt({10, 10}), "front,card");
+    // A disabled group counts for nothing.
+    g->setEnabled(false);
+    own->setIgnoreParentGroups(false);
+    EXPECT_EQ(hitsAt({10, 10}), "front,card,back");
+}
+
+TEST_F(RaycastTest, MasksCutTheirChildrenOff) {
+    back->gameObject().addComponent<Mask>();
+    // A child reaching out of the masked panel.
+    image("wide", card, centered({0, 0}, {800, 50}));
+    EXPECT_EQ(hitsAt({170, 0}), "wide,back");
+    EXPECT_EQ(hitsAt({300, 0}), ""); // outside the mask: the part there is cut off
+    // The mask object itself is unaffected by its own mask; with masks nested,
+    // a child shows only where both overlap.
+    card->gameObject().addComponent<Mask>();
+    EXPECT_EQ(hitsAt({170, 0}), "back");
+    EXPECT_EQ(hitsAt({50, 0}), "front,wide,card,back");
+}
+
+TEST_F(RaycastTest, TurnedAndScaledElementsAreHitWhereTheyAreDrawn) {
+    image("bar", root, centered({0, -300}, {300, 20}));
+    GameObject* stick = &image("stick", root, centered({0, -300}, {300, 20}))->gameObject();
+    EXPECT_EQ(hitsAt({140, -300}), "stick,bar");
+    stick->transform().setLocalEulerAngles({0, 0, 90});
+    EXPECT_EQ(hitsAt({140, -300}), "bar");
+    EXPECT_EQ(hitsAt({0, -440}), "stick");
+    stick->transform().setLocalScale({0, 0, 1});
+    EXPECT_EQ(hitsAt({0, -300}), "bar");
+}
+
+TEST_F(RaycastTest, HigherSortOrderCanvasesComeFirst) {
+    Canvas* popup = makeCanvas("popup");
+    image("dialog", popup, centered({0, 0}, {100, 100}));
+    EXPECT_EQ(hitsAt({0, 0}), "dialog,front,card,back");
+    canvas->setSortOrder(5);
+    EXPECT_EQ(hitsAt({0, 0}), "front,card,back,dialog");
+    popup->setEnabled(false);
+    EXPECT_EQ(hitsAt({0, 0}), "front,card,back");
+}
+
+TEST_F(UiTest, PointerOverInterfaceFollowsTheMouseAndFingers) {
+    Canvas* canvas = makeCanvas();
+    Image* button = image("button", canvas, centered({0, 0}, {100, 100}));
+    const glm::vec2 on = onScreen(button), off = onScreen(button, {200, 200});
+    engine::Input::injectPointerMove(on.x, on.y);
+    frame();
+    EXPECT_TRUE(UIEventSystem::isPointerOverUI());
+    engine::Input::injectPointerMove(off.x, off.y);
+    frame();
+    EXPECT_FALSE(UIEventSystem::isPointerOverUI());
+    // Fingers by id; no finger means not over the interface.
+    EXPECT_FALSE(UIEventSystem::isPointerOverUI(0));
+    engine::Input::injectTouchDown(7, on.x, on.y);
+    frame();
+    const int id = engine::Input::firstFingerId();
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(UIEventSystem::isPointerOverUI(id));
+    engine::Input::injectTouchMove(7, off.x, off.y);
+    frame();
+    EXPECT_FALSE(UIEventSystem::isPointerOverUI(id));
+    EXPECT_FALSE(UIEventSystem::isPointerOverUI(id + 1));
+}
+
+} // namespace
