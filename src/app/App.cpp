@@ -9,6 +9,8 @@
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIRenderer.h"
 #include "app/FrameStatsReport.h"
 #include "engine/platform/Window.h"
 #include "engine/random/Random.h"
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,7 @@ int runHeadless(const Options& o, engine::Engine& engine) {
     engine::NullRenderer renderer;
     renderer.setStatisticsEnabled(o.stats);
     engine.addSystem(&renderer);
+    engine::ui::UIRenderer ui(renderer);
     // Headless frames are exactly one fixed step long, so runs repeat exactly.
     const int code = driveFrames(o, engine, renderer, engine::Clock::kFixedDelta, [] { return true; }, [] {});
     engine.removeSystem(&renderer);
@@ -136,10 +140,12 @@ int runWindowed(const Options& o, engine::Engine& engine) {
         return runHeadless(o, engine);
     }
     engine.addSystem(renderer.get());
+    std::optional<engine::ui::UIRenderer> ui(std::in_place, *renderer);
     // A screenshot is taken at an exact game time, so its frames are fixed steps.
     const float fixedFrame = o.screenshot.empty() ? 0.0f : 1.0f / 60.0f;
     const int code = driveFrames(o, engine, *renderer, fixedFrame, [&] { return window.pumpEvents(); },
                                  [&] { window.present(); });
+    ui.reset(); // before the renderer it draws with
     engine.removeSystem(renderer.get());
     return code;
 }
@@ -167,6 +173,8 @@ int run(const Options& o) {
     engine::Engine engine;
     engine::InputSystem input; // first system: input is read before anything else
     engine.addSystem(&input);
+    engine::ui::UIEventSystem uiEvents; // after input: it reads this frame's pointer
+    engine.addSystem(&uiEvents);
     engine::anim::AnimationSystem animation(engine);
     Nativebridge::setHost(std::make_shared<DesktopHost>());
     content::registerScenes(engine.scenes());
