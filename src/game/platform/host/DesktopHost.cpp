@@ -62,6 +62,21 @@ void DesktopHost::playRewardedVideo() {
     if (presenter_) presenter_->onRewardedVideoStarted(videoSeconds_);
 }
 
+bool DesktopHost::rewardedVideoPlaying() const {
+    engine::Engine* running = engine::Engine::currentIfAny();
+    engine::GameObject* bridgeObject = findMessageTarget("Nativebridge");
+    return running && bridgeObject &&
+           running->timers().hasNamed(engine::Ref<engine::Object>(bridgeObject), kVideoTimer);
+}
+
+bool DesktopHost::cancelRewardedVideo() {
+    if (!rewardedVideoPlaying()) return false;
+    const engine::Ref<engine::Object> owner(findMessageTarget("Nativebridge"));
+    engine::Engine::current().timers().cancelNamed(owner, kVideoTimer);
+    engine::log::write("host: rewarded video closed early, no reward");
+    return true;
+}
+
 void DesktopHost::finishRewardedVideo() {
     engine::log::write("host: rewarded video watched");
     if (presenter_) presenter_->onRewardedVideoFinished();

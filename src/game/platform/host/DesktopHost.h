@@ -3,7 +3,8 @@
 // plays a simulated rewarded video of kRewardedVideoSeconds real seconds and
 // then delivers the reward through the object "Nativebridge", and quits the
 // game on "CloseGame". It draws nothing; a presenter can be plugged in to show
-// toasts, banners and the advertisement.
+// toasts, banners and the advertisement (DesktopHostOverlay), and may close a
+// video before its end, which then grants nothing.
 #pragma once
 
 #include "game/platform/host/NativeHost.h"
@@ -44,6 +45,13 @@ public:
     // The answer to "isEnglish_ZUL" (false unless set).
     void setEnglish(bool english) { english_ = english; }
     void setRewardedVideoSeconds(float seconds) { videoSeconds_ = seconds < 0.0f ? 0.0f : seconds; }
+
+    // Whether a simulated rewarded video is playing (its end is still to come).
+    [[nodiscard]] bool rewardedVideoPlaying() const;
+    // The player closed the video before its end: it stops and no reward is
+    // delivered for it (the game's pending callback stays pending, as with a
+    // video that never completes). False when no video was playing.
+    bool cancelRewardedVideo();
 
 private:
     void playRewardedVideo();
