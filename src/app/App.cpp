@@ -24,6 +24,7 @@
 #include "game/menu/startUp.h"
 #include "game/platform/Nativebridge.h"
 #include "game/platform/host/DesktopHost.h"
+#include "game/platform/host/DesktopHostOverlay.h"
 
 #include <SDL.h>
 
@@ -176,7 +177,9 @@ int run(const Options& o) {
     engine::ui::UIEventSystem uiEvents; // after input: it reads this frame's pointer
     engine.addSystem(&uiEvents);
     engine::anim::AnimationSystem animation(engine);
-    Nativebridge::setHost(std::make_shared<DesktopHost>());
+    auto desktopHost = std::make_shared<DesktopHost>();
+    DesktopHostOverlay::attach(desktopHost); // its toasts and ads are drawn over the game
+    Nativebridge::setHost(desktopHost);
     content::registerScenes(engine.scenes());
     startUp::initServices();
     const std::string first = o.scene.empty() ? content::kFirstScene : o.scene;
