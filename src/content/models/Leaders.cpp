@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -281,6 +282,15 @@ const LeaderKit& kit(int force) {
 
 } // namespace
 
+const std::shared_ptr<engine::Material>& leaderSkinMaterial() {
+    static const std::shared_ptr<engine::Material> m = [] {
+        auto mat = makeToonMaterial(glm::vec4(1.0f), 0.0f);
+        mat->setName("leaderSkin");
+        return mat;
+    }();
+    return m;
+}
+
 const std::shared_ptr<engine::Material>& leaderFlashMaterial() {
     static const std::shared_ptr<engine::Material> m = [] {
         auto mat = makeToonMaterial(glm::vec4(1.0f), 0.85f);
@@ -294,6 +304,8 @@ engine::GameObject* buildLeader(engine::GameObject* parent, int force) {
     const LeaderKit& k = kit(force);
     engine::GameObject* root = engine::GameObject::create(force == 0 ? "leader0" : "leader1", parent);
     k.rig.instantiate(root, force);
+    for (auto* r : root->getComponentsInChildren<engine::MeshRenderer>(true))
+        r->setMaterial(leaderSkinMaterial());
     engine::GameObject* sparks = buildHitSparks(root);
     sparks->transform().setLocalPosition(glm::vec3(0.0f, 1.05f, 0.3f) * kScale);
     sparks->setActive(false);

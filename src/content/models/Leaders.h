@@ -8,9 +8,10 @@
 //   "lingzhu_03_ren"  the upper body mesh (torso, arms, head, cape); below it
 //                     "lingzhu_03_ren/wuqi", the weapon held in both hands
 //   "hitEffect"       hit sparks, switched off; switching it off and on replays them
-// Both body meshes are drawn with modelMaterial() (the skin material) and
-// turn white when given leaderFlashMaterial(); the material also takes the
-// float "_Flash" (0..1) for a partial flash.
+// Both body meshes (and the weapon) are drawn with leaderSkinMaterial(), the
+// leaders' own skin material, and turn white when given
+// leaderFlashMaterial(). Both take the float "_Flash" (0 none .. 1 white);
+// setting it on the skin material flashes the leaders and nothing else.
 //
 // Animator parameters: trigger "command", bool "byAttack", trigger "dide",
 // trigger "win". States: "idle" (default), "command" (points the weapon
@@ -31,7 +32,9 @@ namespace content::models {
 
 engine::GameObject* buildLeader(engine::GameObject* parent, int force);
 
-// The flash material of the leaders' body meshes (all white, lit shape kept).
+// The normal material of the leaders' body meshes.
+[[nodiscard]] const std::shared_ptr<engine::Material>& leaderSkinMaterial();
+// Their flash material (nearly all white, the shading still showing the shape).
 [[nodiscard]] const std::shared_ptr<engine::Material>& leaderFlashMaterial();
 
 [[nodiscard]] std::shared_ptr<const engine::anim::AnimatorController> leaderController(int force);

@@ -36,7 +36,7 @@ TEST_F(Leaders, HaveTheTwoBodyMeshesTheWeaponAndAHitEffect) {
             ASSERT_NE(part, nullptr) << body;
             auto* r = part->getComponent<MeshRenderer>();
             ASSERT_NE(r, nullptr);
-            EXPECT_EQ(r->material(), models::modelMaterial()) << body;
+            EXPECT_EQ(r->material(), models::leaderSkinMaterial()) << body;
             EXPECT_GT(r->mesh()->triangleCount(), 50u);
         }
         GameObject* wuqi = l->find("lingzhu_03_ren/wuqi");
@@ -58,11 +58,16 @@ TEST_F(Leaders, HaveTheTwoBodyMeshesTheWeaponAndAHitEffect) {
 
 TEST_F(Leaders, TheFlashMaterialTurnsTheBodyWhite) {
     const auto& flash = models::leaderFlashMaterial();
+    const auto& skin = models::leaderSkinMaterial();
     ASSERT_NE(flash, nullptr);
-    EXPECT_NE(flash, models::modelMaterial());
+    // The leaders' skin is their own: flashing it leaves the soldiers alone.
+    EXPECT_NE(skin, models::modelMaterial());
+    EXPECT_NE(flash, skin);
     EXPECT_EQ(flash->shader(), models::kToonShaderName);
+    EXPECT_EQ(skin->shader(), models::kToonShaderName);
     EXPECT_EQ(models::modelMaterial()->shader(), models::kToonShaderName);
     EXPECT_GT(flash->getFloat("_Flash"), 0.5f);
+    EXPECT_EQ(skin->getFloat("_Flash", 1.0f), 0.0f);
     EXPECT_TRUE(models::modelMaterial()->hasFloat("_Flash"));
     EXPECT_EQ(models::modelMaterial()->getFloat("_Flash", 1.0f), 0.0f);
     // Every material of the shader states its flash: the uniform is shared by the program.
