@@ -9,9 +9,7 @@
 namespace content {
 
 void registerScenes(engine::SceneManager& scenes) {
-    // The loading screen comes with the menus; until then the first scene holds
-    // only its root.
-    scenes.registerScene(kFirstScene, [](engine::Scene&) { engine::GameObject::create("loadRoot"); });
+    scenes.registerScene(kFirstScene, buildFirstScene);
     scenes.registerScene(kGalleryScene, buildGalleryScene);
 }
 

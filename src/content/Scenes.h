@@ -1,14 +1,13 @@
 // Registers every scene of the game with the scene manager, by name.
 #pragma once
 
+#include "content/scenes/FirstScene.h"
+
 namespace engine {
 class SceneManager;
 }
 
 namespace content {
-
-// The scene the game starts in.
-inline constexpr const char* kFirstScene = "loadScene";
 
 void registerScenes(engine::SceneManager& scenes);
 

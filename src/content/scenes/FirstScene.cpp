@@ -1,0 +1,55 @@
+#include "content/scenes/FirstScene.h"
+
+#include "content/scenes/GalleryScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+
+GameObject* element(const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
+    GameObject* g = GameObject::create(name, parent);
+    auto& r = g->rectTransform();
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return g;
+}
+
+engine::ui::Text* text(GameObject* parent, const char* name, const char* s, glm::vec2 pos, int size) {
+    GameObject* g = element(name, parent, pos, {700, size * 1.6f});
+    auto* t = g->addComponent<engine::ui::Text>();
+    t->setText(s);
+    t->setFontSize(size);
+    t->setAlignment(engine::ui::TextAnchor::MiddleCenter);
+    t->setShadow(true, {0.0f, 0.0f, 0.0f, 0.35f});
+    return t;
+}
+
+} // namespace
+
+void buildFirstScene(engine::Scene&) {
+    GameObject* cam = GameObject::create("Main Camera");
+    auto* camera = cam->addComponent<engine::Camera>();
+    camera->setBackgroundColor({0.36f, 0.62f, 0.92f, 1.0f});
+    camera->setAsMain();
+
+    GameObject* canvas = GameObject::create("loadRoot");
+    canvas->addComponent<engine::ui::Canvas>();
+    text(canvas, "title", "线条军团", {0, 260}, 96);
+    text(canvas, "titleEn", "Line Legion", {0, 150}, 52);
+
+    GameObject* button = element("galleryButton", canvas, {0, -160}, {380, 110});
+    button->addComponent<engine::ui::Image>()->setColor({1.0f, 0.62f, 0.16f, 1.0f});
+    auto* btn = button->addComponent<engine::ui::Button>();
+    text(button, "label", "兵种图鉴 · Gallery", {0, 0}, 38);
+    btn->onClick().addListener([] { engine::Engine::current().scenes().loadScene(kGalleryScene); });
+}
+
+} // namespace content
