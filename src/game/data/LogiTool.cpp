@@ -1,7 +1,14 @@
 #include "game/data/LogiTool.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIRect.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
+#include "game/tutorial/guideState.h"
 
 #include <algorithm>
 #include <charconv>
@@ -99,4 +106,70 @@ std::vector<int> LogiTool::StringToArry(const std::string& str) {
 
 std::string LogiTool::YuYan(const std::string& EN, const std::string& ZN) {
     return gameDataManager::isEnglish ? EN : ZN;
+}
+
+namespace {
+
+// A screen point in the local coordinates of element's parent; (0, 0) when
+// there is no parent under a canvas.
+glm::vec2 screenToParentLocal(const engine::GameObject* element, const glm::vec2& screen) {
+    if (!element || !element->parent()) return glm::vec2(0.0f);
+    return engine::ui::screenToLocalPoint(*element->parent(), screen).value_or(glm::vec2(0.0f));
+}
+
+// The drawing tutorial step, during which the ground takes the pointer under the overlay.
+constexpr int kDrawingStep = 2;
+
+} // namespace
+
+glm::vec2 LogiTool::UImousePos(engine::GameObject* thisTrans, engine::Camera* /*UICamera*/) {
+    return screenToParentLocal(thisTrans, engine::Input::mousePosition());
+}
+
+glm::vec2 LogiTool::modelToUIPos(const glm::vec3& modelPos, engine::GameObject* thisTrans,
+                                 engine::Camera* /*UICamera*/) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return glm::vec2(0.0f);
+    const glm::vec3 screen = camera->worldToScreenPoint(modelPos);
+    return screenToParentLocal(thisTrans, {screen.x, screen.y});
+}
+
+void LogiTool::BtnScaleRun(engine::GameObject* btn, float t) {
+    if (!btn) return;
+    engine::tween::killTweensOf(btn);
+    btn->transform().setLocalScale(glm::vec3(1.0f));
+    // The sequence belongs to the button, so the next call stops it with the rest.
+    engine::Sequence pulse = engine::tween::sequence(btn);
+    pulse.append(engine::tween::scale(btn, 1.2f, t).ease(engine::Ease::OutSine))
+        .append(engine::tween::scale(btn, 1.0f, t).ease(engine::Ease::InSine));
+    pulse.loops(-1);
+}
+
+void LogiTool::allChilrenDoScale(engine::GameObject* panel, float t) {
+    if (!panel) return;
+    for (std::size_t i = 1; i < panel->childCount(); ++i) {
+        engine::GameObject* child = panel->child(i);
+        const float s = child->transform().localScale().x;
+        child->transform().setLocalScale(glm::vec3(0.0f));
+        const engine::Ref<engine::GameObject> ref(child);
+        // While only the depth scale grows the child stays flat, hence invisible:
+        // this first tween is the child's place in the stagger.
+        engine::tween::scaleZ(child, 1.0f, t * static_cast<float>(i)).onComplete([ref, s, t] {
+            engine::GameObject* c = ref.get();
+            if (!c) return;
+            engine::tween::scale(c, s + 0.2f, t * 6.0f).ease(engine::Ease::OutQuint).onComplete([ref, s, t] {
+                if (engine::GameObject* again = ref.get())
+                    engine::tween::scale(again, s, t * 2.0f).ease(engine::Ease::InQuint);
+            });
+        });
+    }
+}
+
+bool LogiTool::IsTouchedUI() {
+    if (guideState::tapNum == kDrawingStep) return false;
+    if (engine::Input::isMobile()) {
+        const int finger = engine::Input::firstFingerId();
+        return finger >= 0 && engine::ui::UIEventSystem::isPointerOverUI(finger);
+    }
+    return engine::ui::UIEventSystem::isPointerOverUI();
 }

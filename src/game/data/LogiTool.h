@@ -4,15 +4,23 @@
 // (comma lists of ints, picking the text of the current language, copies of
 // records).
 //
-// The interface helpers of this class (pointer to interface position, model to
-// interface position, button scale effects, the "pointer over the interface"
-// test) belong here too and are added with the interface layer.
+// Besides them, five interface helpers that several screens share: the pointer
+// and a world point mapped into an element's parent, a pulsing button, the
+// staggered pop-in of a panel's children, and the "pointer over the interface"
+// test.
 #pragma once
 
 #include "game/data/soliderAttribute.h"
 
+#include <glm/glm.hpp>
+
 #include <string>
 #include <vector>
+
+namespace engine {
+class Camera;
+class GameObject;
+} // namespace engine
 
 class LogiTool {
 public:
@@ -63,4 +71,33 @@ public:
     // int(2^(lv - 1)) * 100, the shared curve of prices and combat power: 0 for
     // lv <= 0, and capped at the largest int for levels far beyond the game's.
     [[nodiscard]] static int powerPrice(int lv);
+
+    // Interface helpers. The interface is drawn by its canvas over the whole
+    // screen, so the canvas maps screen points into elements; UICamera (the
+    // camera the callers name as drawing the interface) may be null and does
+    // not change the result.
+
+    // The pointer's screen position in the local coordinates of thisTrans's
+    // parent: give it to thisTrans as its local position (ui::setLocalPosition)
+    // to put it under the pointer. (0, 0) when thisTrans has no parent under a
+    // canvas.
+    [[nodiscard]] static glm::vec2 UImousePos(engine::GameObject* thisTrans, engine::Camera* UICamera);
+    // modelPos projected by the main camera onto the screen, then mapped as in
+    // UImousePos: pins an element over something in the world. (0, 0) without
+    // a main camera.
+    [[nodiscard]] static glm::vec2 modelToUIPos(const glm::vec3& modelPos, engine::GameObject* thisTrans,
+                                                engine::Camera* UICamera);
+    // Stops every tween of btn (an earlier pulse among them) and sets its scale
+    // to 1, then pulses it for ever: to 1.2 over t seconds (out-sine) and back
+    // to 1 over t seconds (in-sine).
+    static void BtnScaleRun(engine::GameObject* btn, float t);
+    // Pops in the children of panel after the first one, child i (from 1)
+    // starting t x i seconds from now: from scale 0 it overshoots to its
+    // horizontal scale s plus 0.2 over 6 t (out-quint), then settles at s over
+    // 2 t (in-quint). Child 0 is left alone.
+    static void allChilrenDoScale(engine::GameObject* panel, float t);
+    // Whether the pointer is over an interface element: the first touch on a
+    // phone (false without a touch), the mouse elsewhere. Always false while
+    // the tutorial is at step 2, where the player draws under its overlay.
+    [[nodiscard]] static bool IsTouchedUI();
 };
