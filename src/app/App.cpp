@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "content/Scenes.h"
+#include "content/scenes/Services.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -182,6 +183,7 @@ int run(const Options& o) {
     Nativebridge::setHost(desktopHost);
     content::registerScenes(engine.scenes());
     startUp::initServices();
+    content::buildLastingServices();
     const std::string first = o.scene.empty() ? content::kFirstScene : o.scene;
     if (!engine.scenes().loadScene(first)) {
         std::fprintf(stderr, "no scene named %s\n", first.c_str());

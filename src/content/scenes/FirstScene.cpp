@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/platform/btnClickSound.h"
 
 namespace content {
 namespace {
@@ -48,6 +49,7 @@ void buildFirstScene(engine::Scene&) {
     GameObject* button = element("galleryButton", canvas, {0, -160}, {380, 110});
     button->addComponent<engine::ui::Image>()->setColor({1.0f, 0.62f, 0.16f, 1.0f});
     auto* btn = button->addComponent<engine::ui::Button>();
+    button->addComponent<btnClickSound>();
     text(button, "label", "兵种图鉴 · Gallery", {0, 0}, 38);
     btn->onClick().addListener([] { engine::Engine::current().scenes().loadScene(kGalleryScene); });
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/platform/btnClickSound.h"
 
 #include <array>
 #include <memory>
@@ -201,6 +202,7 @@ void buildInterface() {
     GameObject* button = uiElement("startButton", canvasObj, {0.5f, 0.0f}, {190, 120}, {250, 84});
     button->addComponent<engine::ui::Image>()->setColor({1.0f, 0.62f, 0.16f, 1.0f});
     auto* btn = button->addComponent<engine::ui::Button>();
+    button->addComponent<btnClickSound>();
     label(button, "label", "开始 Start", {0.5f, 0.5f}, {0, 0}, {250, 84}, 34, {1, 1, 1, 1});
     btn->onClick().addListener([button] {
         engine::tween::scale(button, 1.15f, 0.12f).loops(2, engine::LoopType::Yoyo);
