@@ -1,0 +1,831 @@
+#include "engine/nav/Crowd.h"
+
+#include "engine/nav/NavMesh.h"
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourLocalBoundary.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/DetourObstacleAvoidance.h>
+#include <recastnavigation/DetourPathCorridor.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
+
+namespace engine::nav {
+namespace {
+
+static_assert(std::is_same_v<dtPolyRef, unsigned int>, "the path buffer holds 32-bit polygon refs");
+
+constexpr int kCornerBuffer = 3; // findCorners returns at most one less: the next two
+constexpr int kMaxNeighbours = 16;
+constexpr int kQueryNodes = 4096;
+constexpr float kCollisionResolveFactor = 0.7f;
+// Within this of the stopping distance an agent has arrived.
+constexpr float kArriveSlack = 0.01f;
+// A destination snapped by more than this counts as lying off the mesh.
+constexpr float kOffMeshOffset = 0.05f;
+// Getting this much nearer to the destination counts as headway; an agent
+// that walks kStallTime seconds without it is stalled.
+constexpr float kHeadwayStep = 0.1f;
+constexpr float kStallTime = 1.0f;
+// Agents closer than this times their two radii count as pressing on each
+// other (avoidance keeps walkers a little apart from those standing).
+constexpr float kContactSlack = 1.5f;
+
+float dist2D(const glm::vec3& a, const glm::vec3& b) noexcept {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+float dist2DSq(const glm::vec3& a, const glm::vec3& b) noexcept {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+const float* f3(const glm::vec3& v) noexcept {
+    return &v.x;
+}
+float* f3(glm::vec3& v) noexcept {
+    return &v.x;
+}
+glm::vec3 v3(const float* f) noexcept {
+    return {f[0], f[1], f[2]};
+}
+
+AgentParams sanitized(AgentParams p) noexcept {
+    p.radius = std::max(p.radius, 0.01f);
+    p.height = std::max(p.height, 0.01f);
+    p.speed = std::max(p.speed, 0.0f);
+    p.acceleration = std::max(p.acceleration, 0.0f);
+    p.stoppingDistance = std::max(p.stoppingDistance, 0.0f);
+    p.priority = std::clamp(p.priority, 0, 99);
+    return p;
+}
+
+// How much of an overlap between a and b is a's to resolve: all of it when b
+// has the right of way, none when a has it, half between equals.
+float pushShare(int priorityA, int priorityB) noexcept {
+    if (priorityA < priorityB) return 0.0f;
+    if (priorityA > priorityB) return 1.0f;
+    return 0.5f;
+}
+
+} // namespace
+
+struct Crowd::Agent {
+    bool active = false;
+    AgentParams params;
+    glm::vec3 pos{0.0f};
+    glm::vec3 vel{0.0f};  // current velocity
+    glm::vec3 dvel{0.0f}; // wanted velocity, from steering
+    glm::vec3 nvel{0.0f}; // wanted velocity after avoidance
+    glm::vec3 cand{0.0f}; // position being worked out this step
+    glm::vec3 disp{0.0f};
+
+    bool hasTarget = false;
+    bool targetChanged = false;
+    bool queued = false;
+    glm::vec3 requested{0.0f};     // destination as asked for
+    glm::vec3 target{0.0f};        // snapped onto the mesh
+    glm::vec3 plannedTarget{0.0f}; // target of the last path search
+    dtPolyRef targetRef = 0;
+    float targetOffset = 0.0f; // horizontal distance between requested and target
+    PathState state = PathState::None;
+    bool partial = false;
+    bool stopped = false;
+    bool arrived = false;
+    // Standing at its place in the last step (arrived, held, or without a
+    // destination).
+    bool settled = true;
+    bool settledNow = true;
+    // The nearest it came to its destination lately, and how long it has
+    // walked since without getting nearer.
+    float bestDistance = std::numeric_limits<float>::infinity();
+    float stalledFor = 0.0f;
+    float remaining = 0.0f;
+    // Distance it may still cover before it must stand (braking to its
+    // destination); unlimited otherwise.
+    float brakeLeft = 0.0f;
+
+    int ncorners = 0;
+    bool cornersStale = true; // the corridor changed: look for the corners again now
+    float corners[kCornerBuffer * 3] = {};
+    unsigned char cornerFlags[kCornerBuffer] = {};
+    dtPolyRef cornerPolys[kCornerBuffer] = {};
+
+    int nneis = 0;
+    bool neighboursStale = true;
+    int neis[kMaxNeighbours] = {};
+    float neiDistSq[kMaxNeighbours] = {};
+
+    // The last avoidance sample: the wanted velocity it started from, the
+    // velocity it chose and the step it was taken in.
+    glm::vec3 sampledDvel{0.0f};
+    glm::vec3 sampledNvel{0.0f};
+    std::int64_t sampledAt = std::numeric_limits<std::int64_t>::min() / 2;
+};
+
+Crowd::Crowd(std::shared_ptr<const NavMesh> mesh, const CrowdSettings& settings)
+    : mesh_(std::move(mesh)), settings_(settings) {
+    if (!mesh_) throw std::invalid_argument("a crowd needs a navigation mesh");
+    settings_.maxAgents = std::max(settings_.maxAgents, 1);
+    settings_.maxNeighbours = std::clamp(settings_.maxNeighbours, 0, kMaxNeighbours);
+    settings_.maxAvoidedNeighbours = std::clamp(settings_.maxAvoidedNeighbours, 0, settings_.maxNeighbours);
+    settings_.neighbourRange = std::max(settings_.neighbourRange, 0.1f);
+    settings_.collisionIterations = std::max(settings_.collisionIterations, 0);
+    settings_.pathSearchesPerStep = std::max(settings_.pathSearchesPerStep, 1);
+    settings_.refreshInterval = std::max(settings_.refreshInterval, 1);
+    settings_.avoidanceInterval = std::max(settings_.avoidanceInterval, 1);
+    settings_.maxPathPolygons = std::max(settings_.maxPathPolygons, 8);
+    settings_.avoidanceQuality.divisions =
+        std::clamp(settings_.avoidanceQuality.divisions, 1, DT_MAX_PATTERN_DIVS);
+    settings_.avoidanceQuality.rings = std::clamp(settings_.avoidanceQuality.rings, 1, DT_MAX_PATTERN_RINGS);
+    settings_.avoidanceQuality.depth = std::clamp(settings_.avoidanceQuality.depth, 1, 5);
+
+    query_ = dtAllocNavMeshQuery();
+    if (!query_ || dtStatusFailed(query_->init(&mesh_->detour(), kQueryNodes)))
+        throw std::runtime_error("cannot initialise the crowd's mesh query");
+    avoidQuery_ = dtAllocObstacleAvoidanceQuery();
+    if (!avoidQuery_ || !avoidQuery_->init(kMaxNeighbours, 8))
+        throw std::runtime_error("cannot initialise the obstacle avoidance");
+
+    const auto n = static_cast<std::size_t>(settings_.maxAgents);
+    agents_.resize(n);
+    corridors_ = std::make_unique<dtPathCorridor[]>(n);
+    boundaries_ = std::make_unique<dtLocalBoundary[]>(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!corridors_[i].init(settings_.maxPathPolygons))
+            throw std::runtime_error("cannot allocate path corridors");
+    freeSlots_.reserve(n);
+    for (int i = settings_.maxAgents - 1; i >= 0; --i)
+        freeSlots_.push_back(i);
+    active_.reserve(n);
+    agentCell_.resize(n);
+    cellAgents_.resize(n);
+    cellPosX_.resize(n);
+    cellPosZ_.resize(n);
+    pathBuffer_.resize(static_cast<std::size_t>(settings_.maxPathPolygons));
+
+    // The neighbour grid covers the mesh with cells of about two soldiers;
+    // agents beyond its edge count in the edge cells.
+    gridCell_ = std::min(1.0f, settings_.neighbourRange);
+    gridOrigin_ = {mesh_->boundsMin().x, mesh_->boundsMin().z};
+    gridW_ = std::max(1, static_cast<int>(std::ceil((mesh_->boundsMax().x - gridOrigin_.x) / gridCell_)));
+    gridH_ = std::max(1, static_cast<int>(std::ceil((mesh_->boundsMax().z - gridOrigin_.y) / gridCell_)));
+    cellStart_.resize(static_cast<std::size_t>(gridW_ * gridH_ + 1));
+}
+
+Crowd::~Crowd() {
+    dtFreeObstacleAvoidanceQuery(avoidQuery_);
+    dtFreeNavMeshQuery(query_);
+}
+
+Crowd::Agent& Crowd::at(AgentId id) {
+    if (!isAgent(id)) throw std::out_of_range("no such crowd agent");
+    return agents_[static_cast<std::size_t>(id)];
+}
+
+const Crowd::Agent& Crowd::at(AgentId id) const {
+    if (!isAgent(id)) throw std::out_of_range("no such crowd agent");
+    return agents_[static_cast<std::size_t>(id)];
+}
+
+bool Crowd::isAgent(AgentId id) const noexcept {
+    return id >= 0 && id < settings_.maxAgents && agents_[static_cast<std::size_t>(id)].active;
+}
+
+Crowd::AgentId Crowd::addAgent(const glm::vec3& position, const AgentParams& params) {
+    if (freeSlots_.empty()) return kNoAgent;
+    dtPolyRef ref = 0;
+    glm::vec3 snapped;
+    if (!snap(position, ref, snapped)) return kNoAgent;
+    const int i = freeSlots_.back();
+    freeSlots_.pop_back();
+    Agent& a = agents_[static_cast<std::size_t>(i)];
+    a = Agent{};
+    a.active = true;
+    a.params = sanitized(params);
+    a.pos = snapped;
+    corridors_[i].reset(ref, f3(snapped));
+    boundaries_[i].reset();
+    active_.insert(std::lower_bound(active_.begin(), active_.end(), i), i);
+    ++count_;
+    return i;
+}
+
+void Crowd::removeAgent(AgentId id) {
+    if (!isAgent(id)) return;
+    Agent& a = agents_[static_cast<std::size_t>(id)];
+    a.active = false;
+    a.queued = false;
+    active_.erase(std::lower_bound(active_.begin(), active_.end(), id));
+    freeSlots_.push_back(id);
+    --count_;
+}
+
+void Crowd::setParams(AgentId id, const AgentParams& params) {
+    at(id).params = sanitized(params);
+}
+
+const AgentParams& Crowd::params(AgentId id) const {
+    return at(id).params;
+}
+
+bool Crowd::snap(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsigned int hint) const {
+    // A point that moved a little usually stays over the same polygon.
+    float h = 0.0f;
+    if (hint != 0 && dtStatusSucceed(query_->getPolyHeight(hint, f3(p), &h)) &&
+        std::abs(h - p.y) <= settings_.snapExtents.y) {
+        ref = hint;
+        snapped = {p.x, h, p.z};
+        return true;
+    }
+    // Most points lie on the mesh: look right under them first, which touches
+    // one or two polygons instead of every one within the snap extents.
+    static constexpr float kUnder[3] = {0.05f, 1.0f, 0.05f};
+    bool over = false;
+    ref = 0;
+    if (dtStatusSucceed(query_->findNearestPoly(f3(p), kUnder, &mesh_->filter(), &ref, f3(snapped), &over)) &&
+        ref != 0 && over)
+        return true;
+    ref = 0;
+    return dtStatusSucceed(query_->findNearestPoly(f3(p), f3(settings_.snapExtents), &mesh_->filter(), &ref,
+                                                   f3(snapped))) &&
+           ref != 0;
+}
+
+bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
+    Agent& a = at(id);
+    if (a.hasTarget && destination == a.requested) return true; // re-sent unchanged
+    dtPolyRef ref = 0;
+    glm::vec3 snapped;
+    if (!snap(destination, ref, snapped, a.hasTarget && a.targetOffset <= kOffMeshOffset ? a.targetRef : 0))
+        return false;
+    if (!a.hasTarget || dist2D(destination, a.requested) > settings_.retargetDistance) {
+        a.bestDistance = std::numeric_limits<float>::infinity();
+        a.stalledFor = 0.0f;
+    }
+    a.requested = destination;
+    a.target = snapped;
+    a.targetRef = ref;
+    a.targetOffset = dist2D(destination, snapped);
+    a.hasTarget = true;
+    a.targetChanged = true;
+    if (a.state == PathState::None || a.state == PathState::Failed) a.state = PathState::Pending;
+    return true;
+}
+
+void Crowd::resetPath(AgentId id) {
+    Agent& a = at(id);
+    a.hasTarget = false;
+    a.targetChanged = false;
+    a.queued = false;
+    a.state = PathState::None;
+    a.partial = false;
+    a.arrived = false;
+    a.remaining = 0.0f;
+    a.ncorners = 0;
+    dtPathCorridor& c = corridors_[id];
+    c.reset(c.getFirstPoly(), f3(a.pos));
+}
+
+void Crowd::setStopped(AgentId id, bool stopped) {
+    at(id).stopped = stopped;
+}
+
+bool Crowd::warp(AgentId id, const glm::vec3& position) {
+    Agent& a = at(id);
+    dtPolyRef ref = 0;
+    glm::vec3 snapped;
+    if (!snap(position, ref, snapped)) return false;
+    a.pos = snapped;
+    a.vel = a.dvel = a.nvel = glm::vec3(0.0f);
+    a.ncorners = 0;
+    a.cornersStale = true;
+    a.neighboursStale = true;
+    corridors_[id].reset(ref, f3(snapped));
+    boundaries_[id].reset();
+    if (a.hasTarget) {
+        a.state = PathState::Pending;
+        a.targetChanged = true;
+    }
+    return true;
+}
+
+glm::vec3 Crowd::position(AgentId id) const {
+    return at(id).pos;
+}
+glm::vec3 Crowd::velocity(AgentId id) const {
+    return at(id).vel;
+}
+glm::vec3 Crowd::desiredVelocity(AgentId id) const {
+    return at(id).dvel;
+}
+glm::vec3 Crowd::destination(AgentId id) const {
+    return at(id).requested;
+}
+glm::vec3 Crowd::meshDestination(AgentId id) const {
+    return at(id).target;
+}
+PathState Crowd::pathState(AgentId id) const {
+    return at(id).state;
+}
+bool Crowd::isPathPartial(AgentId id) const {
+    return at(id).partial;
+}
+bool Crowd::isStopped(AgentId id) const {
+    return at(id).stopped;
+}
+bool Crowd::hasArrived(AgentId id) const {
+    return at(id).arrived;
+}
+float Crowd::remainingDistance(AgentId id) const {
+    return at(id).remaining;
+}
+
+glm::vec3 Crowd::steeringTarget(AgentId id) const {
+    const Agent& a = at(id);
+    return a.ncorners > 0 ? v3(a.corners) : a.pos;
+}
+
+void Crowd::step(float dt) {
+    if (dt <= 0.0f) return;
+    followTargets();
+    runPathSearches();
+    gatherNeighbours();
+    steer(dt);
+    avoid();
+    integrate(dt);
+    resolveCollisions();
+    moveOnMesh();
+    for (int i : active_)
+        agents_[static_cast<std::size_t>(i)].settled = agents_[static_cast<std::size_t>(i)].settledNow;
+    ++steps_;
+}
+
+// Destinations that changed since the last step: stretch the path to a target
+// that moved a little, queue a search for the others.
+void Crowd::followTargets() {
+    const dtQueryFilter* filter = &mesh_->filter();
+    for (int i : active_) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        if (!a.targetChanged) continue;
+        if (a.state == PathState::Ready && !a.queued &&
+            dist2D(a.target, a.plannedTarget) <= settings_.retargetDistance) {
+            dtPathCorridor& c = corridors_[i];
+            if (a.partial) { // the reachable end stays where it is for a small move
+                a.targetChanged = false;
+                continue;
+            }
+            const bool endInSight =
+                a.ncorners > 0 && (a.cornerFlags[a.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+            if (endInSight && (steps_ + i) % settings_.refreshInterval != 0) {
+                // Between its turns the agent heads for the moved end straight away;
+                // the corridor follows on its turn.
+                for (int e = 0; e < 3; ++e)
+                    a.corners[(a.ncorners - 1) * 3 + e] = (&a.target.x)[e];
+                continue;
+            }
+            a.targetChanged = false;
+            if (dist2DSq(v3(c.getTarget()), a.target) < 1e-10f) continue;
+            if (c.moveTargetPosition(f3(a.target), query_, filter) &&
+                dist2DSq(v3(c.getTarget()), a.target) < 1e-6f) {
+                // The end moved: so does the last corner, if it is the end.
+                if (endInSight)
+                    for (int e = 0; e < 3; ++e)
+                        a.corners[(a.ncorners - 1) * 3 + e] = c.getTarget()[e];
+                continue;
+            }
+        }
+        a.targetChanged = false;
+        if (!a.queued) {
+            a.queued = true;
+            searchQueue_.push_back(i);
+        }
+        if (a.state != PathState::Ready) a.state = PathState::Pending;
+    }
+}
+
+void Crowd::runPathSearches() {
+    int budget = settings_.pathSearchesPerStep;
+    while (budget > 0 && !searchQueue_.empty()) {
+        const int i = searchQueue_.front();
+        searchQueue_.pop_front();
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        if (!a.active || !a.queued) continue; // removed, or its destination was dropped
+        a.queued = false;
+        if (!a.hasTarget) continue;
+        --budget;
+        plan(i);
+    }
+}
+
+void Crowd::plan(int i) {
+    Agent& a = agents_[static_cast<std::size_t>(i)];
+    dtPathCorridor& c = corridors_[i];
+    const dtQueryFilter* filter = &mesh_->filter();
+    a.plannedTarget = a.target;
+    const dtPolyRef start = c.getFirstPoly();
+    int n = 0;
+    const dtStatus status = query_->findPath(start, a.targetRef, f3(a.pos), f3(a.target), filter,
+                                             pathBuffer_.data(), &n, settings_.maxPathPolygons);
+    if (dtStatusFailed(status) || n == 0) {
+        a.state = PathState::Failed;
+        a.partial = false;
+        c.reset(start, f3(a.pos));
+        return;
+    }
+    glm::vec3 goal = a.target;
+    a.partial = pathBuffer_[static_cast<std::size_t>(n - 1)] != a.targetRef;
+    if (a.partial)
+        query_->closestPointOnPoly(pathBuffer_[static_cast<std::size_t>(n - 1)], f3(a.target), f3(goal),
+                                   nullptr);
+    c.setCorridor(f3(goal), pathBuffer_.data(), n);
+    a.state = PathState::Ready;
+    a.cornersStale = true;
+}
+
+// Sorts the agents into grid cells (a counting sort, so the order inside a
+// cell is the agents' order, with their positions copied alongside for a
+// tight inner loop) and keeps for each the nearest neighbours. The search
+// grows ring by ring of cells and stops once the ring cannot hold anyone
+// nearer than the farthest neighbour kept: in a packed crowd it looks at the
+// next cells only.
+void Crowd::gatherNeighbours() {
+    const int cells = gridW_ * gridH_;
+    std::fill(cellStart_.begin(), cellStart_.end(), 0);
+    const float inv = 1.0f / gridCell_;
+    auto cellX = [&](float x) {
+        return std::clamp(static_cast<int>(std::floor((x - gridOrigin_.x) * inv)), 0, gridW_ - 1);
+    };
+    auto cellZ = [&](float z) {
+        return std::clamp(static_cast<int>(std::floor((z - gridOrigin_.y) * inv)), 0, gridH_ - 1);
+    };
+    for (int i : active_) {
+        const glm::vec3& p = agents_[static_cast<std::size_t>(i)].pos;
+        const int cell = cellZ(p.z) * gridW_ + cellX(p.x);
+        agentCell_[static_cast<std::size_t>(i)] = cell;
+        ++cellStart_[static_cast<std::size_t>(cell) + 1];
+    }
+    for (int c = 0; c < cells; ++c)
+        cellStart_[static_cast<std::size_t>(c) + 1] += cellStart_[static_cast<std::size_t>(c)];
+    scratchCursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (int i : active_) {
+        const int cell = agentCell_[static_cast<std::size_t>(i)];
+        const auto k = static_cast<std::size_t>(scratchCursor_[static_cast<std::size_t>(cell)]++);
+        cellAgents_[k] = i;
+        cellPosX_[k] = agents_[static_cast<std::size_t>(i)].pos.x;
+        cellPosZ_[k] = agents_[static_cast<std::size_t>(i)].pos.z;
+    }
+
+    const int maxN = settings_.maxNeighbours;
+    const float range = settings_.neighbourRange;
+    const float rangeSq = range * range;
+    const int maxRing = static_cast<int>(std::ceil(range * inv));
+    const int every = settings_.refreshInterval;
+    for (int i : active_) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        if (!a.neighboursStale && (steps_ + i) % every != 0) continue; // not its turn
+        a.neighboursStale = false;
+        a.nneis = 0;
+        if (maxN == 0) continue;
+        const float px = a.pos.x, pz = a.pos.z;
+        const int cx = cellX(px), cz = cellZ(pz);
+        auto scanCell = [&](int x, int z) {
+            if (x < 0 || z < 0 || x >= gridW_ || z >= gridH_) return;
+            const int cell = z * gridW_ + x;
+            const int end = cellStart_[static_cast<std::size_t>(cell) + 1];
+            for (int k = cellStart_[static_cast<std::size_t>(cell)]; k < end; ++k) {
+                const float dx = cellPosX_[static_cast<std::size_t>(k)] - px;
+                const float dz = cellPosZ_[static_cast<std::size_t>(k)] - pz;
+                const float d = dx * dx + dz * dz;
+                if (d > rangeSq) continue;
+                if (a.nneis == maxN && d >= a.neiDistSq[maxN - 1]) continue;
+                const int j = cellAgents_[static_cast<std::size_t>(k)];
+                if (j == i) continue;
+                // Insert in order of distance, dropping the farthest when full.
+                int slot = a.nneis < maxN ? a.nneis++ : maxN - 1;
+                while (slot > 0 && a.neiDistSq[slot - 1] > d) {
+                    a.neis[slot] = a.neis[slot - 1];
+                    a.neiDistSq[slot] = a.neiDistSq[slot - 1];
+                    --slot;
+                }
+                a.neis[slot] = j;
+                a.neiDistSq[slot] = d;
+            }
+        };
+        // Distances from the agent to its own cell's sides: everyone not yet
+        // seen after `ring` rings is at least ring cells plus the nearest of
+        // these away.
+        const float fx = px - gridOrigin_.x - static_cast<float>(cx) * gridCell_;
+        const float fz = pz - gridOrigin_.y - static_cast<float>(cz) * gridCell_;
+        const float edge = std::max(0.0f, std::min({fx, gridCell_ - fx, fz, gridCell_ - fz}));
+        scanCell(cx, cz);
+        for (int ring = 1; ring <= maxRing; ++ring) {
+            const float seen = static_cast<float>(ring - 1) * gridCell_ + edge;
+            if (a.nneis == maxN && a.neiDistSq[maxN - 1] <= seen * seen) break;
+            if (seen >= range) break;
+            for (int x = cx - ring; x <= cx + ring; ++x) {
+                scanCell(x, cz - ring);
+                scanCell(x, cz + ring);
+            }
+            for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
+                scanCell(cx - ring, z);
+                scanCell(cx + ring, z);
+            }
+        }
+    }
+}
+
+void Crowd::steer(float dt) {
+    const dtQueryFilter* filter = &mesh_->filter();
+    const int visEvery = settings_.visibilityOptimizeInterval;
+    const int topoEvery = settings_.topologyOptimizeInterval;
+    for (int i : active_) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        const bool wasArrived = a.arrived;
+        a.dvel = glm::vec3(0.0f);
+        a.brakeLeft = std::numeric_limits<float>::infinity();
+        a.arrived = false;
+        a.settledNow = true;
+        if (!a.hasTarget) {
+            a.remaining = 0.0f;
+            a.ncorners = 0;
+            continue;
+        }
+        if (a.state != PathState::Ready) {
+            // Waiting for a path, or none to be had: stand.
+            a.remaining = dist2D(a.pos, a.target);
+            a.ncorners = 0;
+            a.settledNow = a.state == PathState::Failed || a.stopped;
+            continue;
+        }
+        dtPathCorridor& c = corridors_[i];
+        const auto turn = static_cast<std::int64_t>(i);
+        if (visEvery > 0 && (steps_ + turn) % visEvery == 0 && a.ncorners > 1) {
+            c.optimizePathVisibility(&a.corners[3], a.params.radius * 30.0f, query_, filter);
+            a.cornersStale = true;
+        }
+        if (topoEvery > 0 && (steps_ + turn) % topoEvery == 0 && c.optimizePathTopology(query_, filter))
+            a.cornersStale = true;
+        if (a.cornersStale || (steps_ + turn) % settings_.refreshInterval == 0) {
+            a.ncorners =
+                c.findCorners(a.corners, a.cornerFlags, a.cornerPolys, kCornerBuffer, query_, filter);
+            a.cornersStale = false;
+        } else {
+            // Between looks, a corner it has just walked past is dropped.
+            const float passed = std::max(kArriveSlack, a.params.speed * dt);
+            while (a.ncorners > 1 && dist2DSq(a.pos, v3(a.corners)) <= passed * passed) {
+                --a.ncorners;
+                for (int k = 0; k < a.ncorners; ++k) {
+                    for (int e = 0; e < 3; ++e)
+                        a.corners[k * 3 + e] = a.corners[(k + 1) * 3 + e];
+                    a.cornerFlags[k] = a.cornerFlags[k + 1];
+                    a.cornerPolys[k] = a.cornerPolys[k + 1];
+                }
+            }
+        }
+
+        // Distance left along the corners known.
+        float remaining = 0.0f;
+        glm::vec3 prev = a.pos;
+        for (int k = 0; k < a.ncorners; ++k) {
+            const glm::vec3 corner = v3(&a.corners[k * 3]);
+            remaining += dist2D(prev, corner);
+            prev = corner;
+        }
+        const bool endKnown = a.ncorners == 0 || (a.cornerFlags[a.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+        if (!endKnown) remaining += dist2D(prev, v3(c.getTarget()));
+        a.remaining = remaining;
+
+        const float r = a.params.radius;
+        bool arrived = remaining <= a.params.stoppingDistance + kArriveSlack;
+        // Destination off the mesh: anywhere as near to it as its snapped point.
+        const float ring = a.targetOffset + a.params.stoppingDistance + 0.5f * r;
+        const float fromRequested = dist2D(a.pos, a.requested);
+        if (!arrived && a.targetOffset > kOffMeshOffset) arrived = fromRequested <= ring;
+        // Headway: the nearest it has come to its destination lately.
+        if (fromRequested < a.bestDistance - kHeadwayStep) {
+            a.bestDistance = fromRequested;
+            a.stalledFor = 0.0f;
+        } else if (!a.stopped && a.params.speed > 0.0f) {
+            a.stalledFor += dt;
+        }
+        // Pressing without headway against one that stands nearer to the
+        // destination: this is as close as the crowd lets it get. It stands
+        // while it still touches such a one.
+        if (!arrived && (wasArrived || a.stalledFor >= kStallTime)) {
+            for (int k = 0; k < a.nneis && !arrived; ++k) {
+                const Agent& b = agents_[static_cast<std::size_t>(a.neis[k])];
+                if (!b.active || !b.settled) continue;
+                const float contact = (r + b.params.radius) * kContactSlack;
+                if (dist2DSq(a.pos, b.pos) > contact * contact) continue;
+                arrived = dist2D(b.pos, a.requested) < fromRequested;
+            }
+        }
+        a.arrived = arrived;
+        a.settledNow = arrived || a.stopped;
+        if (a.params.autoBraking && endKnown && remaining <= a.params.stoppingDistance + kArriveSlack)
+            a.brakeLeft = std::max(0.0f, remaining - a.params.stoppingDistance);
+        if (arrived || a.stopped || a.params.speed <= 0.0f || a.ncorners == 0) continue;
+
+        glm::vec3 to = v3(a.corners) - a.pos;
+        to.y = 0.0f;
+        const float len = std::sqrt(to.x * to.x + to.z * to.z);
+        if (len < 1e-5f) continue;
+        float speed = a.params.speed;
+        if (a.params.autoBraking && endKnown) {
+            // Brake so as to stop at the end: v^2 = 2 a d, and never step past it.
+            const float left = std::max(0.0f, remaining - a.params.stoppingDistance);
+            if (a.params.acceleration > 0.0f)
+                speed = std::min(speed, std::sqrt(2.0f * a.params.acceleration * left));
+            a.brakeLeft = left;
+        }
+        a.dvel = to * (speed / len);
+    }
+}
+
+// Whether a, walking as it wants to, comes within touching distance of b
+// (going as it goes) within the horizon.
+bool Crowd::onCollisionCourse(const Agent& a, const Agent& b, float horizon) noexcept {
+    const float dx = b.pos.x - a.pos.x, dz = b.pos.z - a.pos.z;
+    const float wx = a.dvel.x - b.vel.x, wz = a.dvel.z - b.vel.z;
+    const float reach = (a.params.radius + b.params.radius) * 1.1f;
+    const float closing = dx * wx + dz * wz; // > 0: getting nearer
+    if (closing <= 0.0f) return false;
+    const float w2 = wx * wx + wz * wz;
+    const float t = std::min(closing / w2, horizon);
+    const float cx = dx - wx * t, cz = dz - wz * t;
+    return cx * cx + cz * cz < reach * reach;
+}
+
+// Velocity sampling around neighbours that have the right of way over the
+// agent or share its priority, and around nearby walls.
+void Crowd::avoid() {
+    const dtQueryFilter* filter = &mesh_->filter();
+    const AvoidanceSettings& q = settings_.avoidanceQuality;
+    dtObstacleAvoidanceParams params{};
+    params.velBias = q.velocityBias;
+    params.weightDesVel = q.desiredVelocityWeight;
+    params.weightCurVel = q.currentVelocityWeight;
+    params.weightSide = q.sideWeight;
+    params.weightToi = q.impactTimeWeight;
+    params.horizTime = q.horizonTime;
+    params.gridSize = 33;
+    params.adaptiveDivs = static_cast<unsigned char>(q.divisions);
+    params.adaptiveRings = static_cast<unsigned char>(q.rings);
+    params.adaptiveDepth = static_cast<unsigned char>(q.depth);
+    const float range = settings_.neighbourRange;
+    const float horizon = q.horizonTime;
+    for (int i : active_) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        a.nvel = a.dvel;
+        if (!settings_.avoidance || (a.dvel.x == 0.0f && a.dvel.z == 0.0f)) continue;
+        avoidQuery_->reset();
+        int circles = 0;
+        bool threat = false;
+        for (int k = 0; k < a.nneis && circles < settings_.maxAvoidedNeighbours; ++k) {
+            const Agent& b = agents_[static_cast<std::size_t>(a.neis[k])];
+            if (!b.active || b.params.priority > a.params.priority) continue; // or we have the right of way
+            avoidQuery_->addCircle(f3(b.pos), b.params.radius, f3(b.vel), f3(b.dvel));
+            ++circles;
+            threat = threat || onCollisionCourse(a, b, horizon);
+        }
+        // Alone, or walking with those around it (an army on the march): it
+        // follows its corridor, which already keeps clear of walls.
+        if (!threat) continue;
+        // A sample lasts a few steps while the wanted velocity keeps its direction.
+        if (steps_ - a.sampledAt < settings_.avoidanceInterval) {
+            const float was = glm::length(a.sampledDvel), now = glm::length(a.dvel);
+            if (was > 0.0f && glm::dot(a.sampledDvel, a.dvel) >= 0.98f * was * now) {
+                a.nvel = a.sampledNvel * (now / was);
+                continue;
+            }
+        }
+        if (settings_.avoidWalls) {
+            dtLocalBoundary& wall = boundaries_[i];
+            if (dist2DSq(a.pos, v3(wall.getCenter())) > range * range * 0.0625f)
+                wall.update(corridors_[i].getFirstPoly(), f3(a.pos), range, query_, filter);
+            // Only walls it could reach within half a second matter.
+            const float reach = a.params.radius + a.params.speed * 0.5f;
+            for (int k = 0; k < wall.getSegmentCount(); ++k) {
+                const float* s = wall.getSegment(k);
+                if (dtTriArea2D(f3(a.pos), s, s + 3) < 0.0f) continue; // facing away
+                float t;
+                if (dtDistancePtSegSqr2D(f3(a.pos), s, s + 3, t) > reach * reach) continue;
+                avoidQuery_->addSegment(s, s + 3);
+            }
+        }
+        avoidQuery_->sampleVelocityAdaptive(f3(a.pos), a.params.radius, a.params.speed, f3(a.vel), f3(a.dvel),
+                                            f3(a.nvel), &params);
+        a.sampledAt = steps_;
+        a.sampledDvel = a.dvel;
+        a.sampledNvel = a.nvel;
+    }
+}
+
+void Crowd::integrate(float dt) {
+    for (int i : active_) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        if (a.stopped) {
+            a.vel = glm::vec3(0.0f); // held: stands at once
+        } else {
+            glm::vec3 dv = a.nvel - a.vel;
+            dv.y = 0.0f;
+            const float maxDv = a.params.acceleration * dt;
+            const float len = std::sqrt(dv.x * dv.x + dv.z * dv.z);
+            if (len > maxDv && len > 0.0f) dv *= maxDv / len;
+            a.vel += dv;
+            a.vel.y = 0.0f;
+            // Braking agents never step past their stopping point.
+            const float v2 = a.vel.x * a.vel.x + a.vel.z * a.vel.z;
+            const float limit = a.brakeLeft / dt;
+            if (v2 > limit * limit) a.vel *= limit / std::sqrt(v2);
+            if (a.vel.x * a.vel.x + a.vel.z * a.vel.z < 1e-8f) a.vel = glm::vec3(0.0f);
+        }
+        a.cand = a.pos + a.vel * dt;
+    }
+}
+
+void Crowd::resolveCollisions() {
+    for (int iter = 0; iter < settings_.collisionIterations; ++iter) {
+        for (int i : active_) {
+            Agent& a = agents_[static_cast<std::size_t>(i)];
+            a.disp = glm::vec3(0.0f);
+            int contacts = 0;
+            for (int k = 0; k < a.nneis; ++k) {
+                const int j = a.neis[k];
+                const Agent& b = agents_[static_cast<std::size_t>(j)];
+                if (!b.active) continue;
+                const float share = pushShare(a.params.priority, b.params.priority);
+                if (share == 0.0f) continue;
+                const float rsum = a.params.radius + b.params.radius;
+                const float dx = a.cand.x - b.cand.x, dz = a.cand.z - b.cand.z;
+                const float d2 = dx * dx + dz * dz;
+                if (d2 >= rsum * rsum) continue;
+                const float d = std::sqrt(d2);
+                const float pen = (rsum - d) * share;
+                if (d < 1e-4f) {
+                    // On top of each other: part along x, the lower slot to the left.
+                    a.disp.x += i < j ? -pen : pen;
+                } else {
+                    a.disp.x += dx / d * pen;
+                    a.disp.z += dz / d * pen;
+                }
+                ++contacts;
+            }
+            if (contacts > 0) a.disp *= kCollisionResolveFactor / static_cast<float>(contacts);
+        }
+        for (int i : active_) {
+            Agent& a = agents_[static_cast<std::size_t>(i)];
+            a.cand += a.disp;
+        }
+    }
+}
+
+void Crowd::moveOnMesh() {
+    const dtQueryFilter* filter = &mesh_->filter();
+    auto slide = [&](int i) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        if (dist2DSq(a.cand, a.pos) < 1e-12f) return;
+        dtPathCorridor& c = corridors_[i];
+        if (c.movePosition(f3(a.cand), query_, filter)) a.pos = v3(c.getPos());
+    };
+    for (int i : active_)
+        slide(i);
+
+    // The right of way pushes the other agent all the way, but a wall may stop
+    // it: overlaps left deeper than a tenth of the two radii are then shared.
+    bool any = false;
+    for (int i : active_) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        a.disp = glm::vec3(0.0f);
+        for (int k = 0; k < a.nneis; ++k) {
+            const Agent& b = agents_[static_cast<std::size_t>(a.neis[k])];
+            if (!b.active) continue;
+            const float rsum = a.params.radius + b.params.radius;
+            const float dx = a.pos.x - b.pos.x, dz = a.pos.z - b.pos.z;
+            const float d2 = dx * dx + dz * dz;
+            const float allowed = rsum * 0.9f;
+            if (d2 >= allowed * allowed || d2 < 1e-8f) continue;
+            const float d = std::sqrt(d2);
+            const float pen = (allowed - d) * 0.5f;
+            a.disp.x += dx / d * pen;
+            a.disp.z += dz / d * pen;
+        }
+        if (a.disp.x != 0.0f || a.disp.z != 0.0f) any = true;
+    }
+    if (!any) return;
+    for (int i : active_) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        a.cand = a.pos + a.disp;
+    }
+    for (int i : active_)
+        slide(i);
+}
+
+} // namespace engine::nav

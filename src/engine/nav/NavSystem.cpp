@@ -1,0 +1,189 @@
+#include "engine/nav/NavSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace engine::nav {
+namespace {
+
+NavSystem* gCurrent = nullptr;
+
+// Enabled agents in the order they were enabled. A removed agent leaves a hole
+// that is closed before the next pass.
+struct Registry {
+    std::vector<NavMeshAgent*> list;
+    std::size_t holes = 0;
+    std::size_t live = 0;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// An object moved from outside by more than this is followed by the agent.
+constexpr float kMovedTolerance = 1e-3f;
+// Slower than this the object keeps facing where it faced.
+constexpr float kTurnMinSpeed = 0.01f;
+
+} // namespace
+
+NavSystem::NavSystem(Engine& engine, const CrowdSettings& settings) : engine_(engine), settings_(settings) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    engine_.addSystem(this);
+}
+
+NavSystem::~NavSystem() {
+    engine_.removeSystem(this);
+    for (NavMeshAgent* a : registry().list)
+        if (a) a->crowdId_ = Crowd::kNoAgent;
+    crowd_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+NavSystem* NavSystem::current() noexcept {
+    return gCurrent;
+}
+
+std::size_t NavSystem::enabledAgentCount() noexcept {
+    return registry().live;
+}
+
+void NavSystem::add(NavMeshAgent& agent) {
+    Registry& r = registry();
+    if (agent.slot_ == NavMeshAgent::kNoSlot) {
+        if (r.holes * 2 > r.list.size()) {
+            std::size_t out = 0;
+            for (NavMeshAgent* a : r.list)
+                if (a) {
+                    a->slot_ = out;
+                    r.list[out++] = a;
+                }
+            r.list.resize(out);
+            r.holes = 0;
+        }
+        agent.slot_ = r.list.size();
+        r.list.push_back(&agent);
+        ++r.live;
+    }
+    agent.placementFailed_ = false;
+    if (NavSystem* s = current()) s->place(agent);
+}
+
+void NavSystem::remove(NavMeshAgent& agent) {
+    if (NavSystem* s = current()) s->unplace(agent);
+    agent.crowdId_ = Crowd::kNoAgent;
+    if (agent.slot_ == NavMeshAgent::kNoSlot) return;
+    Registry& r = registry();
+    r.list[agent.slot_] = nullptr;
+    agent.slot_ = NavMeshAgent::kNoSlot;
+    ++r.holes;
+    --r.live;
+}
+
+void NavSystem::setNavMesh(std::shared_ptr<const NavMesh> mesh) {
+    if (mesh == mesh_) return;
+    for (NavMeshAgent* a : registry().list)
+        if (a) a->crowdId_ = Crowd::kNoAgent;
+    crowd_.reset();
+    mesh_ = std::move(mesh);
+    if (!mesh_) return;
+    crowd_ = std::make_unique<Crowd>(mesh_, settings_);
+    for (NavMeshAgent* a : registry().list)
+        if (a) {
+            a->placementFailed_ = false;
+            place(*a);
+        }
+}
+
+void NavSystem::place(NavMeshAgent& agent) {
+    if (!crowd_ || agent.crowdId_ != Crowd::kNoAgent) return;
+    const glm::vec3 at = agent.transform().position() - glm::vec3(0.0f, agent.baseOffset_, 0.0f);
+    const Crowd::AgentId id = crowd_->addAgent(at, agent.params_);
+    if (id == Crowd::kNoAgent) {
+        if (!agent.placementFailed_)
+            log::write("navigation: agent \"" + agent.gameObject().name() +
+                       (crowd_->agentCount() >= crowd_->settings().maxAgents
+                            ? "\" does not fit, the crowd is full"
+                            : "\" is not on the navigation mesh"));
+        agent.placementFailed_ = true;
+        agent.lastPlacement_ = at;
+        return;
+    }
+    agent.placementFailed_ = false;
+    agent.crowdId_ = id;
+    crowd_->setStopped(id, agent.stopped_);
+    if (agent.hasDestination_ && !crowd_->setDestination(id, agent.destination_))
+        agent.hasDestination_ = false;
+    if (agent.updatePosition_) {
+        agent.written_ = crowd_->position(id) + glm::vec3(0.0f, agent.baseOffset_, 0.0f);
+        agent.transform().setPosition(agent.written_);
+    }
+}
+
+void NavSystem::unplace(NavMeshAgent& agent) {
+    if (crowd_ && agent.crowdId_ != Crowd::kNoAgent) crowd_->removeAgent(agent.crowdId_);
+    agent.crowdId_ = Crowd::kNoAgent;
+}
+
+void NavSystem::onFixedStep() {
+    step(Clock::kFixedDelta);
+}
+
+void NavSystem::step(float dt) {
+    if (!crowd_) return;
+    Registry& r = registry();
+    for (NavMeshAgent* a : r.list) {
+        if (!a) continue;
+        if (a->crowdId_ == Crowd::kNoAgent) {
+            // Not on the mesh: try again once its object has moved.
+            const glm::vec3 at = a->transform().position() - glm::vec3(0.0f, a->baseOffset_, 0.0f);
+            if (!a->placementFailed_ || glm::distance(at, a->lastPlacement_) > kMovedTolerance) place(*a);
+            continue;
+        }
+        if (a->updatePosition_) {
+            const glm::vec3 p = a->transform().position();
+            if (glm::distance(p, a->written_) > kMovedTolerance) {
+                crowd_->warp(a->crowdId_, p - glm::vec3(0.0f, a->baseOffset_, 0.0f));
+                a->written_ = p;
+            }
+        }
+    }
+    crowd_->step(dt);
+    for (NavMeshAgent* a : r.list)
+        if (a && a->crowdId_ != Crowd::kNoAgent) writeBack(*a, dt);
+}
+
+void NavSystem::writeBack(NavMeshAgent& agent, float dt) {
+    Transform& t = agent.transform();
+    const Crowd::AgentId id = agent.crowdId_;
+    if (agent.updatePosition_) {
+        agent.written_ = crowd_->position(id) + glm::vec3(0.0f, agent.baseOffset_, 0.0f);
+        t.setPosition(agent.written_);
+    }
+    if (!agent.updateRotation_) return;
+    const glm::vec3 v = crowd_->velocity(id);
+    if (v.x * v.x + v.z * v.z < kTurnMinSpeed * kTurnMinSpeed) return;
+    const glm::vec3 forward = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    const float current = std::atan2(forward.x, forward.z);
+    const float wanted = std::atan2(v.x, v.z);
+    float turn = wanted - current;
+    const float pi = glm::pi<float>();
+    while (turn > pi)
+        turn -= 2.0f * pi;
+    while (turn < -pi)
+        turn += 2.0f * pi;
+    const float maxTurn = glm::radians(agent.angularSpeed_) * dt;
+    turn = glm::clamp(turn, -maxTurn, maxTurn);
+    t.setRotation(glm::angleAxis(current + turn, glm::vec3(0.0f, 1.0f, 0.0f)));
+}
+
+} // namespace engine::nav

@@ -1,0 +1,249 @@
+#include "NavTestSupport.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSystem.h"
+#include "support/LogCapture.h"
+#include "support/TestEngine.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace nav_test {
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::nav::NavMeshAgent;
+using engine::nav::NavMeshObstacle;
+using engine::nav::NavMeshSurface;
+using engine::nav::NavSystem;
+
+class AgentTest : public ::testing::Test {
+protected:
+    testsupport::TestEngine t;
+    NavSystem nav{t.engine};
+    std::shared_ptr<NavMesh> mesh = buildMesh(field());
+
+    void SetUp() override { nav.setNavMesh(mesh); }
+
+    static NavMeshAgent* unit(const std::string& name, const glm::vec3& at) {
+        GameObject* o = GameObject::create(name);
+        o->transform().setPosition(at);
+        return o->addComponent<NavMeshAgent>();
+    }
+    [[nodiscard]] int inCrowd() { return nav.crowd() ? nav.crowd()->agentCount() : 0; }
+};
+
+float yawDegrees(const engine::Transform& t) {
+    const glm::vec3 f = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+TEST_F(AgentTest, JoinsTheCrowdWhereItsObjectStandsSnappedOntoTheMesh) {
+    NavMeshAgent* a = unit("a", {3.0f, 0.7f, -4.0f});
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_EQ(inCrowd(), 1);
+    EXPECT_EQ(NavSystem::enabledAgentCount(), 1u);
+    const glm::vec3 p = a->transform().position();
+    EXPECT_NEAR(p.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 0.0f, 0.02f);
+    EXPECT_NEAR(p.z, -4.0f, 1e-4f);
+    // Standing, nothing to do.
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_FALSE(a->pathPending());
+    EXPECT_EQ(a->remainingDistance(), 0.0f);
+}
+
+TEST_F(AgentTest, WalksInFixedStepsAndTurnsTowardWhereItGoes) {
+    NavMeshAgent* a = unit("a", {0.0f, 0.0f, -10.0f});
+    a->setAngularSpeed(360.0f);
+    ASSERT_TRUE(a->setDestination({10.0f, 0.0f, -10.0f})); // east: a yaw of 90 degrees
+    EXPECT_TRUE(a->pathPending());
+    EXPECT_EQ(a->remainingDistance(), std::numeric_limits<float>::infinity());
+
+    // Paused: no fixed steps, no walking.
+    t.engine.clock().setTimeScale(0.0f);
+    t.steps(10);
+    EXPECT_EQ(a->transform().position(), glm::vec3(0.0f, 0.0f, -10.0f));
+    t.engine.clock().setTimeScale(1.0f);
+
+    t.steps(1);
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_FALSE(a->pathPending());
+    EXPECT_NEAR(a->remainingDistance(), 10.0f, 0.05f);
+    EXPECT_GT(a->transform().position().x, 0.0f);
+    // At most 360 degrees a second: 7.2 degrees in the first step.
+    EXPECT_NEAR(yawDegrees(a->transform()), 7.2f, 0.01f);
+    t.steps(20);
+    EXPECT_NEAR(yawDegrees(a->transform()), 90.0f, 0.01f);
+    EXPECT_GT(glm::length(a->velocity()), 1.0f);
+    t.seconds(4.0f);
+    EXPECT_TRUE(a->hasArrived());
+    EXPECT_LT(flatDistance(a->transform().position(), {10.0f, 0.0f, -10.0f}), 0.02f);
+    EXPECT_NEAR(yawDegrees(a->transform()), 90.0f, 0.01f); // standing keeps the heading
+}
+
+TEST_F(AgentTest, SwitchingOffLeavesTheCrowdAndSwitchingOnComesBackWhereTheObjectIs) {
+    NavMeshAgent* a = unit("a", {0.0f, 0.0f, 0.0f});
+    a->setDestination({0.0f, 0.0f, 10.0f});
+    t.steps(10);
+    a->setEnabled(false);
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_EQ(inCrowd(), 0);
+    EXPECT_FALSE(a->setDestination({5.0f, 0.0f, 5.0f})); // ignored while off
+    a->transform().setPosition({-6.0f, 0.0f, -6.0f});
+    t.steps(10);
+    EXPECT_EQ(a->transform().position(), glm::vec3(-6.0f, 0.0f, -6.0f));
+
+    a->setEnabled(true);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_FALSE(a->hasDestination()); // the old path was dropped
+    t.steps(25);
+    EXPECT_LT(flatDistance(a->transform().position(), {-6.0f, 0.0f, -6.0f}), 1e-3f);
+
+    // Deactivating the object and destroying it take the agent out too.
+    NavMeshAgent* b = unit("b", {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(inCrowd(), 2);
+    b->gameObject().setActive(false);
+    EXPECT_EQ(inCrowd(), 1);
+    b->gameObject().setActive(true);
+    EXPECT_EQ(inCrowd(), 2);
+    engine::destroy(&b->gameObject());
+    EXPECT_EQ(inCrowd(), 1);
+    EXPECT_EQ(NavSystem::enabledAgentCount(), 1u);
+    t.steps(2);
+}
+
+TEST_F(AgentTest, StopAndGo) {
+    NavMeshAgent* a = unit("a", {0.0f, 0.0f, -10.0f});
+    a->setDestination({0.0f, 0.0f, 10.0f});
+    t.seconds(1.0f);
+    a->setStopped(true);
+    t.steps(1);
+    const glm::vec3 held = a->transform().position();
+    t.seconds(2.0f);
+    EXPECT_EQ(a->transform().position(), held);
+    EXPECT_TRUE(a->hasPath());
+    a->setStopped(false);
+    t.seconds(8.0f);
+    EXPECT_TRUE(a->hasArrived());
+    EXPECT_LT(flatDistance(a->transform().position(), {0.0f, 0.0f, 10.0f}), 0.02f);
+}
+
+TEST_F(AgentTest, FollowsItsObjectMovedFromOutsideAndWarps) {
+    NavMeshAgent* a = unit("a", {0.0f, 0.0f, 0.0f});
+    a->setDestination({0.0f, 0.0f, 10.0f});
+    t.steps(5);
+    // Moved by the game (a spawn position): the agent goes from there.
+    a->transform().setPosition({8.0f, 0.0f, 0.0f});
+    t.steps(1);
+    EXPECT_NEAR(a->nextPosition().x, 8.0f, 0.1f);
+    t.seconds(5.0f);
+    EXPECT_LT(flatDistance(a->transform().position(), {0.0f, 0.0f, 10.0f}), 0.02f);
+
+    ASSERT_TRUE(a->warp({-5.0f, 1.0f, -5.0f}));
+    EXPECT_LT(flatDistance(a->transform().position(), {-5.0f, 0.0f, -5.0f}), 1e-3f);
+    EXPECT_NEAR(a->transform().position().y, 0.0f, 0.02f);
+    EXPECT_FALSE(a->warp({0.0f, 0.0f, 90.0f}));
+    a->setEnabled(false);
+    EXPECT_FALSE(a->warp({1.0f, 0.0f, 1.0f}));
+}
+
+TEST_F(AgentTest, SettingsReachTheCrowd) {
+    NavMeshAgent* a = unit("a", {0.0f, 0.0f, 0.0f});
+    a->setAvoidancePriority(51);
+    a->setSpeed(2.5f);
+    a->setRadius(0.3f);
+    a->setStoppingDistance(0.7f);
+    a->setAcceleration(12.0f);
+    const AgentParams& p = nav.crowd()->params(0);
+    EXPECT_EQ(p.priority, 51);
+    EXPECT_EQ(p.speed, 2.5f);
+    EXPECT_EQ(p.radius, 0.3f);
+    EXPECT_EQ(p.stoppingDistance, 0.7f);
+    EXPECT_EQ(p.acceleration, 12.0f);
+    a->setAvoidancePriority(150);
+    EXPECT_EQ(a->avoidancePriority(), 99);
+    a->setAvoidancePriority(-3);
+    EXPECT_EQ(a->avoidancePriority(), 0);
+    a->setSpeed(-1.0f);
+    EXPECT_EQ(a->speed(), 0.0f);
+    // Speed 0 (a soldier still growing in) stands even with a destination.
+    a->setDestination({0.0f, 0.0f, 5.0f});
+    t.seconds(1.0f);
+    EXPECT_EQ(a->transform().position(), glm::vec3(0.0f, 0.0f, 0.0f));
+}
+
+TEST(AgentWithoutMesh, WaitsForTheMeshWithItsDestination) {
+    testsupport::TestEngine t;
+    NavSystem nav(t.engine);
+    GameObject* o = GameObject::create("early");
+    o->transform().setPosition({0.0f, 0.0f, -5.0f});
+    auto* a = o->addComponent<NavMeshAgent>();
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_FALSE(a->setDestination({0.0f, 0.0f, 5.0f})); // kept for later
+    EXPECT_TRUE(a->pathPending());
+    t.steps(5);
+    EXPECT_EQ(o->transform().position(), glm::vec3(0.0f, 0.0f, -5.0f));
+    nav.setNavMesh(buildMesh(field()));
+    EXPECT_TRUE(a->isOnNavMesh());
+    t.seconds(5.0f);
+    EXPECT_LT(flatDistance(o->transform().position(), {0.0f, 0.0f, 5.0f}), 0.02f);
+    // Taking the mesh away takes every agent off it.
+    nav.setNavMesh(nullptr);
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_EQ(nav.crowd(), nullptr);
+    t.steps(2);
+}
+
+TEST_F(AgentTest, AnAgentOffTheMeshIsReportedOnceAndJoinsWhenMovedOntoIt) {
+    testsupport::LogCapture log;
+    NavMeshAgent* a = unit("far", {0.0f, 0.0f, 80.0f});
+    EXPECT_FALSE(a->isOnNavMesh());
+    t.steps(10);
+    EXPECT_EQ(log.count("navigation: agent \"far\" is not on the navigation mesh"), 1);
+    a->transform().setPosition({1.0f, 0.0f, 1.0f});
+    t.steps(1);
+    EXPECT_TRUE(a->isOnNavMesh());
+}
+
+TEST(NavMeshSurfaceTest, BuildsTheMeshWhenTheSceneStartsAndTakesItAwayWhenGone) {
+    testsupport::TestEngine t;
+    NavSystem nav(t.engine);
+    t.engine.beginConstruction();
+    GameObject* ground = GameObject::create("ground");
+    auto* surface = ground->addComponent<NavMeshSurface>(field());
+    GameObject* leader = GameObject::create("leader");
+    leader->transform().setPosition({0.0f, 0.0f, 20.0f});
+    leader->transform().setLocalScale({2.0f, 1.0f, 2.0f});
+    NavMeshObstacle::addCylinder(*leader, 1.0f);
+    GameObject* rock = GameObject::create("rock");
+    rock->transform().setPosition({5.0f, 0.0f, 0.0f});
+    rock->transform().setEulerAngles({0.0f, 90.0f, 0.0f});
+    NavMeshObstacle::addBox(*rock, {3.0f, 0.5f});
+    GameObject* soldier = GameObject::create("soldier");
+    soldier->transform().setPosition({0.0f, 0.0f, -10.0f});
+    auto* agent = soldier->addComponent<NavMeshAgent>();
+    t.engine.endConstruction();
+    EXPECT_EQ(nav.navMesh(), nullptr);
+    t.steps(1);
+    ASSERT_NE(nav.navMesh(), nullptr);
+    EXPECT_EQ(nav.navMesh(), surface->navMesh());
+    EXPECT_TRUE(agent->isOnNavMesh());
+    // The leader is scaled to a radius of 2; the rock is turned to run along z.
+    EXPECT_FALSE(nav.navMesh()->isOnMesh({1.8f, 0.0f, 20.0f}));
+    EXPECT_TRUE(nav.navMesh()->isOnMesh({0.0f, 0.0f, 17.0f}));
+    EXPECT_FALSE(nav.navMesh()->isOnMesh({5.0f, 0.0f, 2.5f}));
+    EXPECT_TRUE(nav.navMesh()->isOnMesh({6.5f, 0.0f, 0.0f}));
+
+    engine::destroy(ground);
+    EXPECT_EQ(nav.navMesh(), nullptr);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    t.steps(2);
+}
+
+} // namespace
+} // namespace nav_test

@@ -1,0 +1,289 @@
+#include "NavTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace nav_test {
+namespace {
+
+using engine::nav::PathState;
+
+class CrowdTest : public ::testing::Test {
+protected:
+    std::shared_ptr<NavMesh> mesh = buildMesh(field());
+};
+
+// Walking d metres from standing to standing at top speed v with acceleration
+// a takes d / v + v / a (speeding up and braking each cost v / 2a).
+struct WalkCase {
+    float speed;
+    float acceleration;
+    float distance;
+};
+
+TEST_F(CrowdTest, ReachesItsDestinationAtItsSpeed) {
+    const WalkCase cases[] = {
+        {3.5f, 8.0f, 20.0f}, {2.0f, 8.0f, 10.0f}, {6.0f, 20.0f, 40.0f}, {1.0f, 100.0f, 5.0f}};
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " over " << c.distance);
+        Crowd crowd(mesh);
+        AgentParams p = soldier(c.speed);
+        p.acceleration = c.acceleration;
+        const glm::vec3 start{0.0f, 0.0f, -c.distance / 2}, goal{0.0f, 0.0f, c.distance / 2};
+        const auto id = crowd.addAgent(start, p);
+        ASSERT_NE(id, Crowd::kNoAgent);
+        ASSERT_TRUE(crowd.setDestination(id, goal));
+        EXPECT_EQ(crowd.pathState(id), PathState::Pending);
+        float topSpeed = 0.0f;
+        const float t = stepUntil(crowd, 60.0f, [&] {
+            topSpeed = std::max(topSpeed, glm::length(crowd.velocity(id)));
+            return crowd.hasArrived(id) && glm::length(crowd.velocity(id)) < 1e-3f;
+        });
+        const float expected = c.distance / c.speed + c.speed / c.acceleration;
+        EXPECT_NEAR(t, expected, 0.1f + 0.01f * expected);
+        EXPECT_NEAR(topSpeed, c.speed, 1e-3f);
+        EXPECT_LT(flatDistance(crowd.position(id), goal), 0.02f);
+        EXPECT_LT(crowd.remainingDistance(id), 0.02f);
+        EXPECT_EQ(crowd.pathState(id), PathState::Ready);
+        EXPECT_FALSE(crowd.isPathPartial(id));
+    }
+}
+
+TEST_F(CrowdTest, StopsStoppingDistanceShortAndReportsWhatIsLeft) {
+    Crowd crowd(mesh);
+    AgentParams p = soldier();
+    p.stoppingDistance = 1.5f;
+    const auto id = crowd.addAgent({0.0f, 0.0f, -10.0f}, p);
+    crowd.setDestination(id, {0.0f, 0.0f, 10.0f});
+    crowd.step(kDt);
+    EXPECT_NEAR(crowd.remainingDistance(id), 20.0f, 0.1f);
+    stepFor(crowd, 10.0f);
+    EXPECT_TRUE(crowd.hasArrived(id));
+    EXPECT_NEAR(crowd.position(id).z, 8.5f, 0.05f);
+    EXPECT_NEAR(crowd.remainingDistance(id), 1.5f, 0.05f);
+}
+
+TEST_F(CrowdTest, StopAndGoKeepsThePlaceAndThePath) {
+    Crowd crowd(mesh);
+    const auto id = crowd.addAgent({0.0f, 0.0f, -10.0f}, soldier());
+    crowd.setDestination(id, {0.0f, 0.0f, 10.0f});
+    stepFor(crowd, 2.0f);
+    crowd.setStopped(id, true);
+    crowd.step(kDt);
+    const glm::vec3 held = crowd.position(id);
+    EXPECT_EQ(glm::length(crowd.velocity(id)), 0.0f); // stands at once
+    stepFor(crowd, 3.0f);
+    EXPECT_EQ(crowd.position(id), held);
+    EXPECT_EQ(crowd.pathState(id), PathState::Ready);
+    EXPECT_FALSE(crowd.hasArrived(id));
+    crowd.setStopped(id, false);
+    stepFor(crowd, 8.0f);
+    EXPECT_TRUE(crowd.hasArrived(id));
+    EXPECT_LT(flatDistance(crowd.position(id), {0.0f, 0.0f, 10.0f}), 0.02f);
+}
+
+TEST_F(CrowdTest, AHeldAgentIsStillPushed) {
+    // Avoidance off: the walker goes straight into the held agent, just off centre.
+    CrowdSettings s;
+    s.avoidance = false;
+    Crowd crowd(mesh, s);
+    const auto held = crowd.addAgent({0.0f, 0.0f, 0.0f}, soldier());
+    crowd.setStopped(held, true);
+    const auto walker = crowd.addAgent({0.1f, 0.0f, -5.0f}, soldier());
+    crowd.setDestination(walker, {0.1f, 0.0f, 5.0f});
+    float closest = 10.0f;
+    stepUntil(crowd, 8.0f, [&] {
+        closest = std::min(closest, flatDistance(crowd.position(held), crowd.position(walker)));
+        return crowd.hasArrived(walker);
+    });
+    EXPECT_GT(flatDistance(crowd.position(held), {0.0f, 0.0f, 0.0f}), 0.2f);
+    EXPECT_TRUE(crowd.isStopped(held));
+    EXPECT_EQ(glm::length(crowd.velocity(held)), 0.0f);
+    // It pushed back too: the two never sank far into each other.
+    EXPECT_GT(closest, 0.6f);
+    EXPECT_LT(flatDistance(crowd.position(walker), {0.1f, 0.0f, 5.0f}), 0.05f);
+}
+
+TEST_F(CrowdTest, WarpMovesAtOnceAndPlansAgain) {
+    Crowd crowd(mesh);
+    const auto id = crowd.addAgent({0.0f, 0.0f, -10.0f}, soldier());
+    crowd.setDestination(id, {0.0f, 0.0f, 10.0f});
+    stepFor(crowd, 1.0f);
+    ASSERT_TRUE(crowd.warp(id, {5.0f, 1.5f, 5.0f}));
+    EXPECT_LT(flatDistance(crowd.position(id), {5.0f, 0.0f, 5.0f}), 1e-3f);
+    EXPECT_NEAR(crowd.position(id).y, 0.0f, 0.02f); // snapped down onto the ground
+    EXPECT_EQ(glm::length(crowd.velocity(id)), 0.0f);
+    EXPECT_EQ(crowd.pathState(id), PathState::Pending);
+    stepFor(crowd, 4.0f);
+    EXPECT_TRUE(crowd.hasArrived(id));
+    EXPECT_LT(flatDistance(crowd.position(id), {0.0f, 0.0f, 10.0f}), 0.02f);
+    // Far off the mesh: refused, nothing moves.
+    const glm::vec3 before = crowd.position(id);
+    EXPECT_FALSE(crowd.warp(id, {0.0f, 0.0f, 90.0f}));
+    EXPECT_EQ(crowd.position(id), before);
+}
+
+TEST_F(CrowdTest, DestinationsFarOffTheMeshAreRefusedAndTheOldOneKept) {
+    Crowd crowd(mesh);
+    const auto id = crowd.addAgent({0.0f, 0.0f, 0.0f}, soldier());
+    EXPECT_FALSE(crowd.setDestination(id, {0.0f, 0.0f, 50.0f}));
+    EXPECT_EQ(crowd.pathState(id), PathState::None);
+    ASSERT_TRUE(crowd.setDestination(id, {0.0f, 0.0f, 5.0f}));
+    EXPECT_FALSE(crowd.setDestination(id, {50.0f, 0.0f, 5.0f}));
+    stepFor(crowd, 3.0f);
+    EXPECT_LT(flatDistance(crowd.position(id), {0.0f, 0.0f, 5.0f}), 0.02f);
+    // And agents cannot be added far from it.
+    EXPECT_EQ(crowd.addAgent({0.0f, 0.0f, 60.0f}, soldier()), Crowd::kNoAgent);
+}
+
+TEST_F(CrowdTest, FollowsADestinationThatMovesEveryStep) {
+    Crowd crowd(mesh);
+    const auto id = crowd.addAgent({-10.0f, 0.0f, -20.0f}, soldier(4.0f));
+    // The goal walks along z at 2 m/s, re-sent every step like a unit's goal.
+    glm::vec3 goal{-5.0f, 0.0f, -10.0f};
+    float farthest = 0.0f; // over the last 4 s
+    for (int i = 0; i < 500; ++i) {
+        goal.z = -10.0f + 2.0f * kDt * static_cast<float>(i);
+        ASSERT_TRUE(crowd.setDestination(id, goal));
+        crowd.step(kDt);
+        ASSERT_EQ(crowd.pathState(id), PathState::Ready);
+        if (i >= 300) farthest = std::max(farthest, flatDistance(crowd.position(id), goal));
+    }
+    // It caught up and keeps braking distance (v^2 / 2a = 0.25 m) behind.
+    EXPECT_LT(farthest, 0.4f);
+}
+
+TEST_F(CrowdTest, PathSearchesAreSpreadOverSteps) {
+    CrowdSettings s;
+    s.pathSearchesPerStep = 10;
+    Crowd crowd(mesh, s);
+    std::vector<Crowd::AgentId> ids;
+    for (int i = 0; i < 45; ++i) {
+        ids.push_back(crowd.addAgent({-12.0f + 0.5f * static_cast<float>(i), 0.0f, -20.0f}, soldier()));
+        crowd.setDestination(ids.back(), {0.0f, 0.0f, 20.0f});
+    }
+    auto ready = [&] {
+        return std::count_if(ids.begin(), ids.end(),
+                             [&](auto id) { return crowd.pathState(id) == PathState::Ready; });
+    };
+    crowd.step(kDt);
+    EXPECT_EQ(ready(), 10);
+    stepFor(crowd, 4 * kDt);
+    EXPECT_EQ(ready(), 45);
+}
+
+TEST_F(CrowdTest, SlotsAreLimitedAndReused) {
+    CrowdSettings s;
+    s.maxAgents = 3;
+    Crowd crowd(mesh, s);
+    const auto a = crowd.addAgent({0.0f, 0.0f, 0.0f}, soldier());
+    const auto b = crowd.addAgent({2.0f, 0.0f, 0.0f}, soldier());
+    const auto c = crowd.addAgent({4.0f, 0.0f, 0.0f}, soldier());
+    EXPECT_EQ(crowd.addAgent({6.0f, 0.0f, 0.0f}, soldier()), Crowd::kNoAgent);
+    EXPECT_EQ(crowd.agentCount(), 3);
+    crowd.removeAgent(b);
+    EXPECT_FALSE(crowd.isAgent(b));
+    EXPECT_THROW((void)crowd.position(b), std::out_of_range);
+    EXPECT_EQ(crowd.addAgent({6.0f, 0.0f, 0.0f}, soldier()), b);
+    EXPECT_TRUE(crowd.isAgent(a) && crowd.isAgent(c));
+}
+
+// Two soldiers meet head-on in a corridor 2.4 m wide, each walking its
+// centre line to the other's end. Lateral drift is how far each leaves it.
+struct PriorityCase {
+    int first;  // priority of the one walking +z
+    int second; // priority of the one walking -z
+    bool firstKeepsLine;
+    bool secondKeepsLine;
+};
+
+TEST(CrowdPriority, LowerNumberKeepsItsLineHigherNumberYields) {
+    NavGeometry g = field();
+    g.addBox({-1.6f - 0.5f, 0.0f, 0.0f}, {0.5f, 12.0f});
+    g.addBox({1.6f + 0.5f, 0.0f, 0.0f}, {0.5f, 12.0f});
+    auto mesh = buildMesh(g);
+    ASSERT_TRUE(mesh);
+    const PriorityCase cases[] = {{50, 51, true, false}, {51, 50, false, true}, {50, 50, false, false}};
+    for (const PriorityCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " meets " << c.second);
+        Crowd crowd(mesh);
+        const auto a = crowd.addAgent({0.0f, 0.0f, -10.0f}, soldier(3.5f, c.first));
+        const auto b = crowd.addAgent({0.0f, 0.0f, 10.0f}, soldier(3.5f, c.second));
+        crowd.setDestination(a, {0.0f, 0.0f, 10.0f});
+        crowd.setDestination(b, {0.0f, 0.0f, -10.0f});
+        float driftA = 0.0f, driftB = 0.0f;
+        stepUntil(crowd, 20.0f, [&] {
+            driftA = std::max(driftA, std::abs(crowd.position(a).x));
+            driftB = std::max(driftB, std::abs(crowd.position(b).x));
+            return crowd.hasArrived(a) && crowd.hasArrived(b);
+        });
+        // Both get through and reach the far end.
+        EXPECT_LT(flatDistance(crowd.position(a), {0.0f, 0.0f, 10.0f}), 0.05f);
+        EXPECT_LT(flatDistance(crowd.position(b), {0.0f, 0.0f, -10.0f}), 0.05f);
+        if (c.firstKeepsLine)
+            EXPECT_LT(driftA, 0.02f);
+        else
+            EXPECT_GT(driftA, 0.2f);
+        if (c.secondKeepsLine)
+            EXPECT_LT(driftB, 0.02f);
+        else
+            EXPECT_GT(driftB, 0.2f);
+    }
+}
+
+TEST(CrowdPriority, OnOverlapTheHigherNumberIsPushedTheWholeWay) {
+    auto mesh = buildMesh(field());
+    CrowdSettings s;
+    s.avoidance = false;
+    Crowd crowd(mesh, s);
+    // Two standing agents placed 0.4 m apart (0.8 m would be touching).
+    const auto strong = crowd.addAgent({0.0f, 0.0f, 0.0f}, soldier(3.5f, 50));
+    const auto weak = crowd.addAgent({0.4f, 0.0f, 0.0f}, soldier(3.5f, 51));
+    const auto x = crowd.addAgent({5.0f, 0.0f, 0.0f}, soldier(3.5f, 50));
+    const auto y = crowd.addAgent({5.4f, 0.0f, 0.0f}, soldier(3.5f, 50));
+    stepFor(crowd, 0.5f);
+    EXPECT_EQ(crowd.position(strong), glm::vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(crowd.position(weak).x, 0.8f, 0.01f);
+    // Equals share it.
+    EXPECT_NEAR(crowd.position(x).x, 4.8f, 0.01f);
+    EXPECT_NEAR(crowd.position(y).x, 5.6f, 0.01f);
+}
+
+// The same run twice gives the same positions, to the bit.
+TEST(CrowdDeterminism, SameRunSamePositions) {
+    auto mesh = buildMesh(field().addCylinder({0.0f, 0.0f, 0.0f}, 1.5f));
+    ASSERT_TRUE(mesh);
+    auto run = [&] {
+        Crowd crowd(mesh);
+        std::vector<Crowd::AgentId> ids;
+        for (int i = 0; i < 120; ++i) {
+            const float x = -10.0f + 20.0f * static_cast<float>(i % 12) / 11.0f;
+            const float z = (i < 60 ? -15.0f : 15.0f) + static_cast<float>((i / 12) % 5);
+            ids.push_back(
+                crowd.addAgent({x, 0.0f, z}, soldier(3.0f + 0.01f * static_cast<float>(i % 7), 50 + i % 2)));
+        }
+        for (int step = 0; step < 400; ++step) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const auto other = ids[(i + 60) % ids.size()];
+                crowd.setDestination(ids[i], crowd.position(other));
+                if (step == 200 && i % 5 == 0) crowd.setStopped(ids[i], true);
+            }
+            crowd.step(kDt);
+        }
+        std::vector<glm::vec3> out;
+        for (auto id : ids)
+            out.push_back(crowd.position(id));
+        return out;
+    };
+    const auto first = run();
+    const auto second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].x, second[i].x) << i;
+        EXPECT_EQ(first[i].z, second[i].z) << i;
+    }
+}
+
+} // namespace
+} // namespace nav_test
