@@ -1,0 +1,5 @@
+#include "game/battle/playSceneManager.h"
+
+void playSceneManager::awake() {
+    Instance = this;
+}

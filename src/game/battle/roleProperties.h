@@ -1,0 +1,42 @@
+// The record every unit and leader carries: its side, its soldier type, its
+// state, its own copy of its statistics (battle damage is taken from this copy,
+// never from the tables) and the battle director it belongs to.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/data/soliderAttribute.h"
+
+#include <cstdint>
+
+class gamePlayManager;
+
+// The state of a unit or a leader.
+enum class ActionType : std::int32_t {
+    init = 0,
+    attack = 1,
+    move = 2,
+    dide = 3,
+    idle = 4,
+    win = 5,
+    attacked = 6, // leaders only
+};
+
+class roleProperties : public engine::Component {
+public:
+    int force = 0;  // 0 the player's side, 1 the enemy's
+    int typeID = 0; // soldier type index 0..8
+    ActionType Action_type = ActionType::init;
+    soliderAttribute Attribute;
+    engine::Ref<gamePlayManager> gameC;
+
+    // Fills a new unit's record. Side 1 takes the base record of its type at the
+    // enemy soldier level of the stage being played; side 0 takes a copy of the
+    // player's live record of its type.
+    void initProper(int force0, int typeID0, gamePlayManager* gameC0);
+
+    // The level enemy soldiers get in the stage being played: the stage table's
+    // `soilderlevel` for stage number Level[LevelType]; past the table, the level
+    // of the table's last stage (1 when the table is empty).
+    [[nodiscard]] static int enemySoldierLevel();
+};
