@@ -1,0 +1,553 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+// A trigger covering more cells than this, or a body wider than this many
+// cells, is tested against the others directly instead of through the grid.
+constexpr double kMaxCellsPerTrigger = 256.0;
+constexpr float kMaxBodyCells = 4.0f;
+
+bool finite(const physics::Aabb& b) noexcept {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+// The cell of a coordinate on the lattice of cells through the origin, kept
+// inside int range.
+double latticeCell(double v, double invCell) noexcept {
+    constexpr double lo = std::numeric_limits<int>::min() / 2;
+    constexpr double hi = std::numeric_limits<int>::max() / 2;
+    return std::clamp(std::floor(v * invCell), lo, hi);
+}
+
+std::uint32_t layerBit(int layer) noexcept {
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld() {
+    engine_ = &engine;
+    engine_->addSystem(this);
+}
+
+PhysicsWorld::PhysicsWorld() {
+    layerMatrix_.fill(0xffffffffu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (engine_) engine_->removeSystem(this);
+}
+
+void PhysicsWorld::setCellSize(float size) {
+    if (std::isfinite(size) && size > 1e-3f) cellSize_ = size;
+}
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    const std::uint32_t ba = layerBit(a);
+    const std::uint32_t bb = layerBit(b);
+    if (!ba || !bb) return;
+    if (collide) {
+        layerMatrix_[a] |= bb;
+        layerMatrix_[b] |= ba;
+    } else {
+        layerMatrix_[a] &= ~bb;
+        layerMatrix_[b] &= ~ba;
+    }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const noexcept {
+    return layerBit(a) && layerBit(b) && (layerMatrix_[a] & layerBit(b)) != 0;
+}
+
+void PhysicsWorld::step() {
+    if (stepping_) return;
+    stepping_ = true;
+    gather();
+    buildGrid();
+    findPairs();
+    diff();
+    deliver();
+    stepping_ = false;
+}
+
+void PhysicsWorld::gather() {
+    physics::compactColliders();
+    switchOffsAtStart_ = Collider::switchOffCount();
+    const physics::ColliderList all = physics::allColliders();
+    proxies_.swap(previousProxies_); // the last step's pairs point into these
+    proxies_.clear();
+    chains_.clear();
+    lineage_.clear();
+    bodies_.clear();
+    largeBodies_.clear();
+    largeTriggers_.clear();
+    triggerLayers_ = 0;
+    bodyLayers_ = 0;
+    bodyReach_ = 0.0;
+    const double inv = 1.0 / cellSize_;
+    const float maxBodyHalf = kMaxBodyCells * cellSize_;
+    for (std::size_t i = 0; i < all.size; ++i) {
+        Collider* c = all.data[i];
+        if (!c || !c->simulated()) continue;
+        GameObject& object = c->gameObject();
+        const int layer = object.layer();
+        if (!layerBit(layer)) continue; // pairs with nothing
+        Proxy p;
+        p.shape = c->worldShape();
+        p.box = physics::boundsOf(p.shape);
+        if (!finite(p.box)) continue; // a broken transform: left out rather than poisoning the grid
+        const auto index = static_cast<std::uint32_t>(proxies_.size());
+        p.trigger = c->isTrigger();
+        if (p.trigger) {
+            const double cells = (latticeCell(p.box.max.x, inv) - latticeCell(p.box.min.x, inv) + 1) *
+                                 (latticeCell(p.box.max.z, inv) - latticeCell(p.box.min.z, inv) + 1);
+            p.large = cells > kMaxCellsPerTrigger;
+            if (p.large) largeTriggers_.push_back(index);
+            triggerLayers_ |= layerBit(layer);
+        } else {
+            const float half = std::max(p.box.max.x - p.box.min.x, p.box.max.z - p.box.min.z) * 0.5f;
+            p.large = half > maxBodyHalf;
+            if (p.large) {
+                largeBodies_.push_back(index);
+            } else {
+                bodies_.push_back(index);
+                bodyReach_ = std::max(bodyReach_, static_cast<double>(half));
+            }
+            bodyLayers_ |= layerBit(layer);
+        }
+        p.layer = layer;
+        p.collider = c;
+        p.object = &object;
+        p.id = c->id();
+        p.serial = c->creationIndex();
+        p.activation = c->activation();
+        const auto chain = static_cast<std::uint32_t>(chains_.size());
+        for (const GameObject* o = &object; o; o = o->parent())
+            chains_.push_back(o);
+        lineage_.push_back(
+            {&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial, p.activation});
+        p.receivers = kUnknown;
+        p.receiverCount = 0;
+        proxies_.push_back(p);
+    }
+}
+
+void PhysicsWorld::placeWindow() {
+    // Over every body's centre and every trigger's bounds, on the lattice of
+    // cells through the origin, and never more cells than a few per collider:
+    // a collider far from the rest must not make the cells of all the others
+    // huge or their number explode. Then the window keeps to the middle of
+    // the crowd (the medians), and the stray ones fall in its edge cells.
+    const double cell = cellSize_;
+    const double inv = 1.0 / cell;
+    double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minZ = minX, maxZ = -minX;
+    std::size_t count = 0;
+    for (const Proxy& p : proxies_) {
+        if (p.large) continue;
+        if (p.trigger) {
+            minX = std::min(minX, static_cast<double>(p.box.min.x));
+            maxX = std::max(maxX, static_cast<double>(p.box.max.x));
+            minZ = std::min(minZ, static_cast<double>(p.box.min.z));
+            maxZ = std::max(maxZ, static_cast<double>(p.box.max.z));
+        } else {
+            const double cx = (static_cast<double>(p.box.min.x) + p.box.max.x) * 0.5;
+            const double cz = (static_cast<double>(p.box.min.z) + p.box.max.z) * 0.5;
+            minX = std::min(minX, cx);
+            maxX = std::max(maxX, cx);
+            minZ = std::min(minZ, cz);
+            maxZ = std::max(maxZ, cz);
+        }
+        ++count;
+    }
+    invCell_ = inv;
+    if (count == 0) {
+        originX_ = originZ_ = 0.0;
+        columns_ = rows_ = 1;
+        return;
+    }
+    double x0 = latticeCell(minX, inv), x1 = latticeCell(maxX, inv);
+    double z0 = latticeCell(minZ, inv), z1 = latticeCell(maxZ, inv);
+    const double cap = std::max(4096.0, 8.0 * static_cast<double>(count));
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > cap) {
+        std::vector<double>& xs = medianScratch_;
+        const auto median = [&](bool alongX) {
+            xs.clear();
+            for (const Proxy& p : proxies_)
+                if (!p.large)
+                    xs.push_back(alongX ? (static_cast<double>(p.box.min.x) + p.box.max.x) * 0.5
+                                        : (static_cast<double>(p.box.min.z) + p.box.max.z) * 0.5);
+            std::nth_element(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(xs.size() / 2), xs.end());
+            return latticeCell(xs[xs.size() / 2], inv);
+        };
+        const double side = std::floor(std::sqrt(cap));
+        const double rowsWanted = std::min(z1 - z0 + 1, side);
+        const double columnsWanted = std::min(x1 - x0 + 1, std::floor(cap / rowsWanted));
+        if (x1 - x0 + 1 > columnsWanted) {
+            x0 = std::clamp(median(true) - std::floor(columnsWanted / 2), x0, x1 - columnsWanted + 1);
+            x1 = x0 + columnsWanted - 1;
+        }
+        if (z1 - z0 + 1 > rowsWanted) {
+            z0 = std::clamp(median(false) - std::floor(rowsWanted / 2), z0, z1 - rowsWanted + 1);
+            z1 = z0 + rowsWanted - 1;
+        }
+    }
+    invCell_ = inv;
+    originX_ = x0 * cell;
+    originZ_ = z0 * cell;
+    columns_ = static_cast<int>(x1 - x0 + 1);
+    rows_ = static_cast<int>(z1 - z0 + 1);
+}
+
+inline int PhysicsWorld::columnOf(double x) const noexcept {
+    const double c = std::floor((x - originX_) * invCell_);
+    return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(columns_ - 1)));
+}
+
+inline int PhysicsWorld::rowOf(double z) const noexcept {
+    const double c = std::floor((z - originZ_) * invCell_);
+    return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(rows_ - 1)));
+}
+
+void PhysicsWorld::buildGrid() {
+    placeWindow();
+    // Counting sorts of items into cells: count, running sums, then fill from
+    // the last proxy back, so that each cell lists its items in creation order
+    // and start[c] ends at the cell's beginning.
+    const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    const auto itemOf = [](const Proxy& p, std::uint32_t index) {
+        const physics::WorldShape& s = p.shape;
+        const std::uint32_t round = s.kind != physics::ShapeKind::Box ? 1u : 0u;
+        return Item{s.centre.x, s.centre.y, s.centre.z, s.radius, s.halfSegment, 1u << p.layer, index, round};
+    };
+    const auto sums = [cells](std::vector<std::uint32_t>& start) {
+        for (std::size_t c = 1; c < cells; ++c)
+            start[c] += start[c - 1];
+        start[cells] = start[cells - 1];
+    };
+
+    // Bodies: one item each, in the cell of the centre of their bounds.
+    bodyStart_.assign(cells + 1, 0);
+    bodyCell_.resize(bodies_.size());
+    for (std::size_t k = 0; k < bodies_.size(); ++k) {
+        const Proxy& p = proxies_[bodies_[k]];
+        const int cx = columnOf((static_cast<double>(p.box.min.x) + p.box.max.x) * 0.5);
+        const int cz = rowOf((static_cast<double>(p.box.min.z) + p.box.max.z) * 0.5);
+        bodyCell_[k] = static_cast<std::uint32_t>(cz * columns_ + cx);
+        ++bodyStart_[bodyCell_[k]];
+    }
+    sums(bodyStart_);
+    bodyItems_.resize(bodies_.size());
+    for (std::size_t k = bodies_.size(); k-- > 0;)
+        bodyItems_[--bodyStart_[bodyCell_[k]]] = itemOf(proxies_[bodies_[k]], bodies_[k]);
+
+    // Triggers: an item in every cell they cover, when any trigger pairs with
+    // another at all.
+    triggersMeet_ = false;
+    for (int l = 0; l < 32; ++l)
+        if ((triggerLayers_ & (1u << l)) && (layerMatrix_[l] & triggerLayers_)) triggersMeet_ = true;
+    triggerStart_.assign(triggersMeet_ ? cells + 1 : 1, 0);
+    triggerItems_.clear();
+    if (!triggersMeet_) return;
+    for (const Proxy& p : proxies_) {
+        if (!p.trigger || p.large) continue;
+        const int x0 = columnOf(p.box.min.x), x1 = columnOf(p.box.max.x);
+        for (int z = rowOf(p.box.min.z), z1 = rowOf(p.box.max.z); z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                ++triggerStart_[static_cast<std::size_t>(z) * columns_ + x];
+    }
+    sums(triggerStart_);
+    triggerItems_.resize(triggerStart_[cells]);
+    for (std::size_t i = proxies_.size(); i-- > 0;) {
+        const Proxy& p = proxies_[i];
+        if (!p.trigger || p.large) continue;
+        const Item item = itemOf(p, static_cast<std::uint32_t>(i));
+        const int x0 = columnOf(p.box.min.x), x1 = columnOf(p.box.max.x);
+        for (int z = rowOf(p.box.min.z), z1 = rowOf(p.box.max.z); z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                triggerItems_[--triggerStart_[static_cast<std::size_t>(z) * columns_ + x]] = item;
+    }
+}
+
+void PhysicsWorld::findPairs() {
+    nextPairs_.clear();
+    stamp_.assign(proxies_.size(), 0u);
+    stampValue_ = 0;
+    for (std::uint32_t t = 0; t < proxies_.size(); ++t)
+        if (proxies_[t].trigger) queryTrigger(t);
+}
+
+inline bool PhysicsWorld::oneBody(std::uint32_t i, std::uint32_t j) const noexcept {
+    // The same object, or one object above the other in the tree.
+    const Lineage& a = lineage_[i];
+    const Lineage& b = lineage_[j];
+    if (a.depth >= b.depth)
+        return chains_[a.chain + static_cast<std::uint32_t>(a.depth - b.depth)] == b.object;
+    return chains_[b.chain + static_cast<std::uint32_t>(b.depth - a.depth)] == a.object;
+}
+
+void PhysicsWorld::queryTrigger(std::uint32_t t) {
+    const Proxy& tp = proxies_[t];
+    const std::uint32_t wants = layerMatrix_[tp.layer];
+    partners_.clear();
+    if (wants & bodyLayers_) scanBodies(t);
+    if (wants & triggerLayers_) scanTriggers(t);
+    if (partners_.empty()) return;
+    std::sort(partners_.begin(), partners_.end());
+    for (const std::uint32_t j : partners_) {
+        if (oneBody(t, j)) continue;
+        const Lineage& o = lineage_[j];
+        nextPairs_.push_back(Pair{(static_cast<std::uint64_t>(tp.serial) << 32) | o.serial, t, j,
+                                  tp.activation, o.activation, false});
+    }
+}
+
+void PhysicsWorld::testExact(std::uint32_t t, std::uint32_t j) {
+    const Proxy& a = proxies_[t];
+    const Proxy& b = proxies_[j];
+    if (physics::overlaps(a.shape, b.shape)) partners_.push_back(j);
+}
+
+inline void PhysicsWorld::testItem(std::uint32_t t, const Item& item) {
+    const Proxy& a = proxies_[t];
+    const physics::WorldShape& s = a.shape;
+    if (item.round && s.kind != physics::ShapeKind::Box) {
+        // The usual case, a range sphere against a unit capsule, from the item alone.
+        if (physics::roundsOverlap(s.centre, s.radius, s.halfSegment, {item.x, item.y, item.z}, item.radius,
+                                   item.halfSegment))
+            partners_.push_back(item.index);
+        return;
+    }
+    if (a.box.overlaps(proxies_[item.index].box)) testExact(t, item.index);
+}
+
+void PhysicsWorld::scanBodies(std::uint32_t t) {
+    const Proxy& tp = proxies_[t];
+    const std::uint32_t wants = layerMatrix_[tp.layer];
+    const physics::Aabb box = tp.box;
+    const auto test = [&](std::uint32_t j) {
+        const Proxy& o = proxies_[j];
+        if ((wants & (1u << o.layer)) && box.overlaps(o.box)) testExact(t, j);
+    };
+    if (tp.large) {
+        for (const std::uint32_t j : bodies_)
+            test(j);
+    } else if (!bodies_.empty()) {
+        // Bodies are filed by their centre: reach out by the widest one's half
+        // size. A row of cells is one run of items.
+        const physics::WorldShape& shape = tp.shape;
+        const bool round = shape.kind != physics::ShapeKind::Box;
+        const double reach = bodyReach_ * (1.0 + 1e-6) + 1e-6;
+        const int x0 = columnOf(box.min.x - reach), x1 = columnOf(box.max.x + reach);
+        for (int z = rowOf(box.min.z - reach), z1 = rowOf(box.max.z + reach); z <= z1; ++z) {
+            const std::size_t row = static_cast<std::size_t>(z) * columns_;
+            const std::uint32_t k0 = bodyStart_[row + x0];
+            const std::uint32_t e = bodyStart_[row + x1 + 1];
+            if (!round) {
+                for (std::uint32_t k = k0; k < e; ++k)
+                    if (wants & bodyItems_[k].layerBit) testItem(t, bodyItems_[k]);
+                continue;
+            }
+            // A round trigger (the usual range sphere) against round bodies:
+            // every candidate is written and kept only when it touches, with
+            // no branch to guess wrong.
+            const std::size_t n = partners_.size();
+            partners_.resize(n + (e - k0));
+            std::uint32_t* out = partners_.data() + n;
+            std::size_t kept = 0;
+            for (std::uint32_t k = k0; k < e; ++k) {
+                const Item& item = bodyItems_[k];
+                if (!item.round) {
+                    if ((wants & item.layerBit) && tp.box.overlaps(proxies_[item.index].box) &&
+                        physics::overlaps(shape, proxies_[item.index].shape))
+                        out[kept++] = item.index;
+                    continue;
+                }
+                const bool touches =
+                    physics::roundsOverlap(shape.centre, shape.radius, shape.halfSegment,
+                                           {item.x, item.y, item.z}, item.radius, item.halfSegment);
+                out[kept] = item.index;
+                kept += static_cast<std::size_t>(touches & ((wants & item.layerBit) != 0));
+            }
+            partners_.resize(n + kept);
+        }
+    }
+    for (const std::uint32_t j : largeBodies_)
+        test(j);
+}
+
+void PhysicsWorld::scanTriggers(std::uint32_t t) {
+    // Pairs of two triggers are found by the one made first.
+    const Proxy& tp = proxies_[t];
+    const std::uint32_t wants = layerMatrix_[tp.layer];
+    const physics::Aabb box = tp.box;
+    if (tp.large) {
+        for (std::uint32_t j = t + 1; j < proxies_.size(); ++j) {
+            const Proxy& o = proxies_[j];
+            if (o.trigger && (wants & (1u << o.layer)) && box.overlaps(o.box)) testExact(t, j);
+        }
+        return;
+    }
+    // A trigger sits in several cells: the stamp keeps it from being tested twice.
+    ++stampValue_;
+    const int x0 = columnOf(box.min.x), x1 = columnOf(box.max.x);
+    for (int z = rowOf(box.min.z), z1 = rowOf(box.max.z); z <= z1; ++z) {
+        const std::size_t row = static_cast<std::size_t>(z) * columns_;
+        for (std::uint32_t k = triggerStart_[row + x0], e = triggerStart_[row + x1 + 1]; k < e; ++k) {
+            const Item& item = triggerItems_[k];
+            if (item.index <= t || stamp_[item.index] == stampValue_) continue;
+            stamp_[item.index] = stampValue_;
+            if (wants & item.layerBit) testItem(t, item);
+        }
+    }
+    for (const std::uint32_t j : largeTriggers_) {
+        const Proxy& o = proxies_[j];
+        if (j > t && (wants & (1u << o.layer)) && box.overlaps(o.box)) testExact(t, j);
+    }
+}
+
+void PhysicsWorld::diff() {
+    // Both lists are sorted by key: one merge walk finds what ended, started
+    // and went on.
+    exits_.clear();
+    enters_.clear();
+    stays_.clear();
+    const auto ended = [&](const Pair& was) {
+        if (!was.entered) return; // its enter never went out
+        const Proxy& a = previousProxies_[was.first];
+        const Proxy& b = previousProxies_[was.second];
+        exits_.push_back({a.collider, b.collider, a.id, b.id});
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < pairs_.size() || j < nextPairs_.size()) {
+        if (j == nextPairs_.size() || (i < pairs_.size() && pairs_[i].key < nextPairs_[j].key)) {
+            ended(pairs_[i]);
+            ++i;
+        } else if (i == pairs_.size() || nextPairs_[j].key < pairs_[i].key) {
+            enters_.push_back(static_cast<std::uint32_t>(j));
+            ++j;
+        } else {
+            const Pair& was = pairs_[i];
+            Pair& now = nextPairs_[j];
+            if (was.firstActivation == now.firstActivation && was.secondActivation == now.secondActivation &&
+                was.entered) {
+                now.entered = true;
+                stays_.push_back(static_cast<std::uint32_t>(j));
+            } else {
+                // Switched off and on again since the last step (a new
+                // overlap), or never reported.
+                ended(was);
+                enters_.push_back(static_cast<std::uint32_t>(j));
+            }
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(nextPairs_);
+}
+
+bool PhysicsWorld::calm() const noexcept {
+    return Collider::switchOffCount() == switchOffsAtStart_;
+}
+
+void PhysicsWorld::deliver() {
+    reportingEngine_ = engine_ ? engine_ : Engine::currentIfAny();
+    receivers_.clear();
+    for (const Ended& e : exits_)
+        deliverEnded(e);
+    for (const std::uint32_t k : enters_)
+        if (deliverCurrent(k, Report::Enter)) pairs_[k].entered = true;
+    for (const std::uint32_t k : stays_)
+        deliverCurrent(k, Report::Stay);
+}
+
+// Memory of anything seen alive during this step stays valid until the end of
+// the frame, so within the step an object's own alive flag can be read; across
+// steps only ids are trusted. Destruction switches a collider off first, so
+// while no collider was switched off at all (calm) the colliders of this
+// step's pairs are all still there and taking part, and their objects active.
+
+inline void PhysicsWorld::call(Component& c, Collider& other, Report report) {
+    switch (report) {
+    case Report::Enter:
+        c.onTriggerEnter(other);
+        break;
+    case Report::Stay:
+        c.onTriggerStay(other);
+        break;
+    case Report::Exit:
+        c.onTriggerExit(other);
+        break;
+    }
+}
+
+bool PhysicsWorld::deliverCurrent(std::uint32_t k, Report report) {
+    const Pair& pair = pairs_[k];
+    Proxy& a = proxies_[pair.first];
+    Proxy& b = proxies_[pair.second];
+    // Reported only while both still take part (a handler may have switched
+    // one off or destroyed it earlier in this step).
+    if (!calm() && !(a.collider->isAlive() && b.collider->isAlive() && a.collider->simulated() &&
+                     b.collider->simulated()))
+        return false;
+    tellCurrent(a, b, report);
+    if (calm() || (a.collider->isAlive() && b.collider->isAlive())) tellCurrent(b, a, report);
+    return true;
+}
+
+void PhysicsWorld::noteReceivers(Proxy& receiver) {
+    // The receiving object's components, noted once per step (components added
+    // by a handler during the step hear from the next step on). The collider
+    // itself is not told.
+    receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
+    for (const auto& c : receiver.object->components())
+        if (c.get() != receiver.collider) receivers_.push_back(c.get());
+    receiver.receiverCount = static_cast<std::uint32_t>(receivers_.size()) - receiver.receivers;
+}
+
+inline void PhysicsWorld::tellCurrent(Proxy& receiver, const Proxy& other, Report report) {
+    if (receiver.receivers == kUnknown) noteReceivers(receiver);
+    // An enabled component on an active object is active, unless a
+    // construction is open (it may not be awake yet).
+    const bool constructing = reportingEngine_ && reportingEngine_->constructing();
+    for (std::uint32_t i = receiver.receivers, e = i + receiver.receiverCount; i < e; ++i) {
+        Component* c = receivers_[i];
+        if (calm() && !constructing) {
+            if (c->isAlive() && c->enabled()) call(*c, *other.collider, report);
+            continue;
+        }
+        if (!other.collider->isAlive() || !receiver.collider->isAlive()) return;
+        if (!c->isAlive()) continue;
+        const bool active =
+            receiver.collider->simulated() && !constructing ? c->enabled() : c->isActiveAndEnabled();
+        if (active) call(*c, *other.collider, report);
+    }
+}
+
+void PhysicsWorld::deliverEnded(const Ended& e) {
+    // The colliders may be long gone: check by id first.
+    if (Object::find(e.firstId) != e.first || Object::find(e.secondId) != e.second) return;
+    tellEnded(*e.first, *e.second);
+    if (e.first->isAlive() && e.second->isAlive()) tellEnded(*e.second, *e.first);
+}
+
+void PhysicsWorld::tellEnded(Collider& receiver, Collider& other) {
+    scratch_.clear();
+    for (const auto& c : receiver.gameObject().components())
+        if (c.get() != &receiver) scratch_.push_back(c.get());
+    for (Component* c : scratch_) {
+        if (!other.isAlive() || !receiver.isAlive()) return;
+        if (c->isAlive() && c->isActiveAndEnabled()) call(*c, other, Report::Exit);
+    }
+}
+
+} // namespace engine

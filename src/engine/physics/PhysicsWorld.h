@@ -1,0 +1,202 @@
+// The trigger reports. Once per fixed step (after every component's
+// fixedUpdate) the world finds every overlapping pair of colliders of which at
+// least one is a trigger, compares them with the previous step, and tells both
+// objects: onTriggerEnter when a pair starts, onTriggerStay in every later step
+// while it lasts, onTriggerExit when it ends. Each object's components get the
+// other collider; only components that are enabled and active hear anything,
+// and the collider itself is not told. Every live collider belongs to the one
+// world there is (make one per engine).
+//
+// Order, so that battles replay the same way: first every pair that ended,
+// then every pair that started, then every pair that goes on. Within each
+// group, pairs are ordered by their first collider's creation, then the
+// second's. A pair's first collider is its trigger (for two triggers, the one
+// made first); its object hears first, then the other collider's object.
+//
+// A pair ends when the shapes no longer touch, and also when either collider
+// stops taking part (disabled, its object deactivated): the exit is reported
+// at the next step and still names that collider. A collider switched off and
+// on again between two steps starts over: exit, then enter. A destroyed
+// collider's pairs end without any report, because there is nothing left to
+// name: the other side simply hears no more about it.
+//
+// Colliders on the same object, or on an object and one of its descendants,
+// are one body and never pair (a unit's range sphere on its child never
+// reports the unit's own capsule). Layers that do not collide (see
+// setLayerCollision) never pair either.
+//
+// Handlers may move, create, disable or destroy anything: every report is
+// checked just before it is delivered, so nothing is said about or to a
+// destroyed collider or component. When a handler switches a collider off,
+// the pair being reported is finished (both sides hear it, so each side's
+// enters and exits still match) and its later pairs wait: they end at the
+// next step, and one that never started is never ended. Other changes made by
+// handlers (moves, new colliders, new components) show in the next step.
+// This leans on the engine freeing destroyed objects only at the end of the
+// frame.
+//
+// Broad phase: a uniform grid of square cells over the x-z plane, laid each
+// step over where the colliders are; colliders spanning too many cells (the
+// ground) are tested against every trigger directly. The work per step grows
+// linearly with the number of colliders at a given density, and the steady
+// state allocates nothing.
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Shapes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class Component;
+class GameObject;
+
+class PhysicsWorld final : public System {
+public:
+    // Joins the engine's frame: step() runs in every fixed step.
+    explicit PhysicsWorld(Engine& engine);
+    // A world that only steps when told to (tests, benchmarks).
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void onFixedStep() override { step(); }
+    // Finds the overlaps and delivers the reports. A step asked for from
+    // inside a report handler is ignored.
+    void step();
+
+    // Side of a grid cell in world units (2 by default). A cell about the size
+    // of a unit body's diameter to twice that works best.
+    void setCellSize(float size);
+    [[nodiscard]] float cellSize() const noexcept { return cellSize_; }
+
+    // Whether colliders on layers a and b pair at all (all layers do by
+    // default). Layers outside 0..31 never pair.
+    void setLayerCollision(int a, int b, bool collide);
+    [[nodiscard]] bool layersCollide(int a, int b) const noexcept;
+
+    // Overlapping pairs found by the last step.
+    [[nodiscard]] std::size_t pairCount() const noexcept { return pairs_.size(); }
+    // Colliders that took part in the last step.
+    [[nodiscard]] std::size_t colliderCount() const noexcept { return proxies_.size(); }
+
+private:
+    // A collider as seen in one step.
+    struct Proxy {
+        physics::Aabb box;
+        int layer;
+        std::uint32_t receivers; // where its object's components start in receivers_, or kUnknown
+        std::uint32_t receiverCount;
+        bool trigger;
+        bool large; // tested directly, not through the grid
+        Collider* collider;
+        GameObject* object;
+        ObjectId id;
+        std::uint32_t serial;
+        std::uint32_t activation;
+        physics::WorldShape shape;
+    };
+    // A proxy as kept in a grid cell, so that testing a candidate reads memory
+    // in order: spheres and capsules whole, boxes by reference.
+    struct Item {
+        float x, y, z, radius, halfSegment;
+        std::uint32_t layerBit;
+        std::uint32_t index;
+        std::uint32_t round; // a sphere or capsule (else a box: see its proxy)
+    };
+    struct Pair {
+        std::uint64_t key;           // first collider's creation index, then the second's
+        std::uint32_t first, second; // proxies of the step that found the pair
+        std::uint32_t firstActivation, secondActivation;
+        bool entered; // the enter report went out
+    };
+    struct Ended {
+        Collider* first;
+        Collider* second;
+        ObjectId firstId, secondId;
+    };
+    // What the pair search needs of a proxy besides its shape, kept apart and
+    // small: where its object stands in the tree (the one-body test) and the
+    // pair key's parts.
+    struct Lineage {
+        const GameObject* object;
+        std::uint32_t chain; // where its object and its ancestors start in chains_
+        int depth;
+        std::uint32_t serial;
+        std::uint32_t activation;
+    };
+    enum class Report { Enter, Stay, Exit };
+    static constexpr std::uint32_t kUnknown = 0xffffffffu;
+
+    void gather();
+    void placeWindow();
+    void buildGrid();
+    [[nodiscard]] int columnOf(double x) const noexcept;
+    [[nodiscard]] int rowOf(double z) const noexcept;
+    void findPairs();
+    void queryTrigger(std::uint32_t t);
+    void scanBodies(std::uint32_t t);
+    void scanTriggers(std::uint32_t t);
+    void testItem(std::uint32_t t, const Item& item);
+    void testExact(std::uint32_t t, std::uint32_t j);
+    [[nodiscard]] bool oneBody(std::uint32_t a, std::uint32_t b) const noexcept;
+    // True when no collider stopped taking part since the step began.
+    [[nodiscard]] bool calm() const noexcept;
+    void diff();
+    void deliver();
+    bool deliverCurrent(std::uint32_t pair, Report report);
+    void deliverEnded(const Ended& e);
+    void noteReceivers(Proxy& receiver);
+    void tellCurrent(Proxy& receiver, const Proxy& other, Report report);
+    void tellEnded(Collider& receiver, Collider& other);
+    static void call(Component& c, Collider& other, Report report);
+
+    Engine* engine_ = nullptr;
+    float cellSize_ = 2.0f;
+    std::array<std::uint32_t, 32> layerMatrix_{};
+    bool stepping_ = false;
+    Engine* reportingEngine_ = nullptr; // for the construction test during a step
+
+    std::vector<Proxy> proxies_;
+    std::vector<Proxy> previousProxies_; // what the last step's pairs refer to
+    std::vector<const GameObject*> chains_;
+    std::vector<Lineage> lineage_; // one per proxy
+    std::uint64_t switchOffsAtStart_ = 0;
+    std::vector<std::uint32_t> bodies_, largeBodies_, largeTriggers_;
+    std::uint32_t triggerLayers_ = 0; // layers holding triggers this step
+    std::uint32_t bodyLayers_ = 0;    // layers holding bodies this step
+
+    // The grid: a window of cells over where the colliders are, each cell a
+    // run of items in creation order, row after row, so that a row of cells
+    // is one run. Bodies sit in the cell of their centre only (queries reach
+    // out by the widest body's half size); triggers in every cell they cover.
+    // Colliders outside the window count as being in its edge cells.
+    double originX_ = 0.0, originZ_ = 0.0;
+    double invCell_ = 0.5;
+    int columns_ = 1, rows_ = 1;
+    bool triggersMeet_ = false; // some trigger pairs with another this step
+    double bodyReach_ = 0.0;
+    std::vector<std::uint32_t> bodyStart_, triggerStart_, bodyCell_;
+    std::vector<Item> bodyItems_, triggerItems_;
+    std::vector<double> medianScratch_;
+    std::vector<std::uint32_t> stamp_;
+    std::uint32_t stampValue_ = 0;
+    std::vector<std::uint32_t> partners_;
+
+    std::vector<Pair> pairs_;     // pairs of the last step, by key
+    std::vector<Pair> nextPairs_; // being built
+    std::vector<Ended> exits_;
+    std::vector<std::uint32_t> enters_; // indices into pairs_
+    std::vector<std::uint32_t> stays_;
+    std::vector<Component*> receivers_; // components of the objects told this step
+    std::vector<Component*> scratch_;   // components of an object told about an ended pair
+};
+
+} // namespace engine

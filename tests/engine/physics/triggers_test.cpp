@@ -1,0 +1,290 @@
+// Trigger reports: enter, stay and exit as objects move, switch on and off and
+// are destroyed; the order of reports; handlers that destroy, disable or create
+// things in the middle of a step; one-body and layer rules; scaling.
+#include "PhysicsTestSupport.h"
+
+#include "engine/core/Engine.h"
+
+#include <gmock/gmock.h>
+
+using namespace engine;
+using physicstest::Journal;
+using physicstest::Recorder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class Triggers : public physicstest::PhysicsFixture {};
+
+TEST_F(Triggers, BodyMovingThroughASensorEntersStaysAndLeaves) {
+    sensor("S", {0, 0, 0}, 2.0f);
+    GameObject* b = body("B", {5, 0, 0});
+    EXPECT_THAT(step(), IsEmpty());
+    b->transform().setPosition({2.4f, 0, 0});
+    EXPECT_THAT(step(), ElementsAre("S enter B", "B enter S"));
+    EXPECT_THAT(step(), ElementsAre("S stay B", "B stay S"));
+    b->transform().setPosition({2.5f, 0, 0}); // touching still counts
+    EXPECT_THAT(step(), ElementsAre("S stay B", "B stay S"));
+    b->transform().setPosition({2.6f, 0, 0});
+    EXPECT_THAT(step(), ElementsAre("S exit B", "B exit S"));
+    EXPECT_THAT(step(), IsEmpty());
+    EXPECT_EQ(world.pairCount(), 0u);
+}
+
+TEST_F(Triggers, TwoTriggersPairOnceAndTwoBodiesNever) {
+    sensor("S1", {0, 0, 0}, 1.0f);
+    sensor("S2", {1.5f, 0, 0}, 1.0f);
+    body("B1", {20, 0, 0});
+    body("B2", {20.5f, 0, 0});
+    EXPECT_THAT(step(), ElementsAre("S1 enter S2", "S2 enter S1"));
+    EXPECT_EQ(world.pairCount(), 1u);
+}
+
+TEST_F(Triggers, ReportsGoExitsThenEntersThenStaysEachInCreationOrder) {
+    body("b1", {0, 0, 0});
+    sensor("s1", {0, 0, 0}, 5.0f);
+    GameObject* b2 = body("b2", {1, 0, 0});
+    sensor("s2", {0, 0, 1}, 5.0f);
+    body("b3", {-1, 0, 0});
+    EXPECT_THAT(step(), ElementsAre("s1 enter b1", "b1 enter s1", "s1 enter b2", "b2 enter s1", "s1 enter s2",
+                                    "s2 enter s1", "s1 enter b3", "b3 enter s1", "s2 enter b1", "b1 enter s2",
+                                    "s2 enter b2", "b2 enter s2", "s2 enter b3", "b3 enter s2"));
+    b2->transform().setPosition({50, 0, 0});
+    body("b4", {0, 0, -1});
+    EXPECT_THAT(step(), ElementsAre(
+                            // ended
+                            "s1 exit b2", "b2 exit s1", "s2 exit b2", "b2 exit s2",
+                            // started
+                            "s1 enter b4", "b4 enter s1", "s2 enter b4", "b4 enter s2",
+                            // going on
+                            "s1 stay b1", "b1 stay s1", "s1 stay s2", "s2 stay s1", "s1 stay b3",
+                            "b3 stay s1", "s2 stay b1", "b1 stay s2", "s2 stay b3", "b3 stay s2"));
+}
+
+TEST_F(Triggers, CollidersOfOneBodyNeverPair) {
+    // A unit: its capsule on the object, its range sphere on a child, and a
+    // deeper sphere below that.
+    GameObject* unit = body("U", {0, 0, 0});
+    GameObject* range = sensor("range", {0, 0, 0}, 3.0f, unit);
+    sensor("deep", {0, 0, 0}, 1.0f, range);
+    body("Other", {2, 0, 0});
+    EXPECT_THAT(step(), ElementsAre("range enter Other", "Other enter range"));
+}
+
+TEST_F(Triggers, LayersThatDoNotCollideNeverPair) {
+    world.setLayerCollision(9, 9, false);
+    EXPECT_FALSE(world.layersCollide(9, 9));
+    EXPECT_TRUE(world.layersCollide(9, 10));
+    EXPECT_FALSE(world.layersCollide(-1, 0));
+    EXPECT_FALSE(world.layersCollide(0, 32));
+    sensor("A", {0, 0, 0}, 1.0f)->setLayer(9);
+    sensor("B", {0.5f, 0, 0}, 1.0f)->setLayer(9);
+    body("C", {1, 0, 0})->setLayer(10);
+    body("Off", {0, 0, 0})->setLayer(40); // outside 0..31: pairs with nothing
+    EXPECT_THAT(step(), ElementsAre("A enter C", "C enter A", "B enter C", "C enter B"));
+    world.setLayerCollision(10, 9, false);
+    EXPECT_THAT(step(), ElementsAre("A exit C", "C exit A", "B exit C", "C exit B"));
+}
+
+TEST_F(Triggers, SwitchingAColliderOffEndsItsPairsAtTheNextStep) {
+    sensor("S", {0, 0, 0}, 2.0f);
+    GameObject* b = body("B", {1, 0, 0});
+    step();
+    auto* capsule = b->getComponent<CapsuleCollider>();
+    capsule->setEnabled(false);
+    // B's recorder is still active, so both sides hear; the exit still names the capsule.
+    EXPECT_THAT(step(), ElementsAre("S exit B", "B exit S"));
+    EXPECT_THAT(step(), IsEmpty());
+    capsule->setEnabled(true);
+    EXPECT_THAT(step(), ElementsAre("S enter B", "B enter S"));
+
+    // A deactivated object's components hear nothing; the other side hears the exit.
+    b->setActive(false);
+    EXPECT_THAT(step(), ElementsAre("S exit B"));
+    b->setActive(true);
+    EXPECT_THAT(step(), ElementsAre("S enter B", "B enter S"));
+}
+
+TEST_F(Triggers, OffAndOnAgainBetweenStepsStartsTheOverlapAfresh) {
+    // A pooled object released and reused in the same frame, in the same spot:
+    // its old overlap ends and a new one begins.
+    GameObject* s = sensor("S", {0, 0, 0}, 2.0f);
+    GameObject* b = body("B", {1, 0, 0});
+    step();
+    b->setActive(false);
+    b->setActive(true);
+    EXPECT_THAT(step(), ElementsAre("S exit B", "B exit S", "S enter B", "B enter S"));
+    s->getComponent<SphereCollider>()->setEnabled(false);
+    s->getComponent<SphereCollider>()->setEnabled(true);
+    EXPECT_THAT(step(), ElementsAre("S exit B", "B exit S", "S enter B", "B enter S"));
+    EXPECT_THAT(step(), ElementsAre("S stay B", "B stay S"));
+}
+
+TEST_F(Triggers, ADestroyedColliderEndsItsPairsWithoutReports) {
+    sensor("S", {0, 0, 0}, 2.0f);
+    GameObject* b1 = body("B1", {1, 0, 0});
+    GameObject* b2 = body("B2", {-1, 0, 0});
+    step();
+    destroy(b1);                                  // the whole object
+    destroy(b2->getComponent<CapsuleCollider>()); // only the collider; the recorder lives on
+    t.engine.collectGarbage();                    // their memory is gone before the step
+    EXPECT_THAT(step(), IsEmpty());
+    EXPECT_EQ(world.pairCount(), 0u);
+    body("B3", {0, 0, 1});
+    EXPECT_THAT(step(), ElementsAre("S enter B3", "B3 enter S"));
+}
+
+TEST_F(Triggers, AHandlerDestroyingTheOtherObjectStopsEveryReportAboutIt) {
+    GameObject* s = sensor("S", {0, 0, 0}, 2.0f);
+    s->addComponent<Recorder>(journal); // a second listener after the one that destroys
+    GameObject* victim = body("B1", {1, 0, 0});
+    body("B2", {-1, 0, 0});
+    s->getComponent<Recorder>()->onEnter = [&](Collider& other) {
+        if (&other.gameObject() == victim) destroy(victim);
+    };
+    // B1 never hears its enter, nor the sensor's second recorder; B2 is untouched.
+    EXPECT_THAT(step(), ElementsAre("S enter B1", "S enter B2", "S enter B2", "B2 enter S"));
+    t.engine.collectGarbage();
+    EXPECT_THAT(step(), ElementsAre("S stay B2", "S stay B2", "B2 stay S"));
+}
+
+TEST_F(Triggers, AHandlerDestroyingItsOwnObjectEndsItsReportsForTheStep) {
+    GameObject* s1 = sensor("S1", {0, 0, 0}, 2.0f);
+    sensor("S2", {10, 0, 0}, 2.0f);
+    body("B1", {1, 0, 0});
+    body("B2", {-1, 0, 0});
+    body("B3", {10, 0, 0});
+    step();
+    s1->getComponent<Recorder>()->onStay = [&](Collider&) { destroy(s1); };
+    EXPECT_THAT(step(), ElementsAre("S1 stay B1", "S2 stay B3", "B3 stay S2"));
+    t.engine.collectGarbage();
+    EXPECT_THAT(step(), ElementsAre("S2 stay B3", "B3 stay S2"));
+}
+
+TEST_F(Triggers, AColliderSwitchedOffByAHandlerHearsNoLaterEnterAndNoStrayExit) {
+    GameObject* s1 = sensor("S1", {0, 0, 0}, 2.0f);
+    sensor("S2", {0, 0, 0.5f}, 2.0f);
+    GameObject* b = body("B", {1, 0, 0});
+    s1->getComponent<Recorder>()->onEnter = [&](Collider& other) {
+        if (&other.gameObject() == b) b->getComponent<CapsuleCollider>()->setEnabled(false);
+    };
+    // The pair under way finishes (B hears it); the later pair of S2 and B is
+    // not reported, so it will not exit either.
+    EXPECT_THAT(step(), ElementsAre("S1 enter S2", "S2 enter S1", "S1 enter B", "B enter S1"));
+    EXPECT_THAT(step(), ElementsAre("S1 exit B", "B exit S1", "S1 stay S2", "S2 stay S1"));
+}
+
+TEST_F(Triggers, AHandlerSilencingItsObjectStopsTheRestAtOnce) {
+    GameObject* s = sensor("S", {0, 0, 0}, 2.0f);
+    auto* second = s->addComponent<Recorder>(journal);
+    body("B1", {1, 0, 0});
+    body("B2", {-1, 0, 0});
+    step();
+    // A listener switched off by the one before it hears nothing more.
+    s->getComponent<Recorder>()->onStay = [&](Collider&) { second->setEnabled(false); };
+    EXPECT_THAT(step(), ElementsAre("S stay B1", "B1 stay S", "S stay B2", "B2 stay S"));
+    second->setEnabled(true);
+    // An object deactivated by its own listener: its other listener and its
+    // later pairs go quiet (the pair under way still reaches B1, so that both
+    // sides keep hearing the same story); the exits follow at the next step.
+    s->getComponent<Recorder>()->onStay = [&](Collider&) { s->setActive(false); };
+    EXPECT_THAT(step(), ElementsAre("S stay B1", "B1 stay S"));
+    EXPECT_THAT(step(), ElementsAre("B1 exit S", "B2 exit S"));
+}
+
+TEST_F(Triggers, ComponentsNotYetAwakeHearNothing) {
+    GameObject* s = sensor("S", {0, 0, 0}, 2.0f);
+    body("B", {1, 0, 0});
+    t.engine.beginConstruction();
+    s->addComponent<Recorder>(journal); // waits for the construction to close
+    EXPECT_THAT(step(), ElementsAre("S enter B", "B enter S"));
+    t.engine.endConstruction();
+    EXPECT_THAT(step(), ElementsAre("S stay B", "S stay B", "B stay S"));
+}
+
+TEST_F(Triggers, CollidersMadeByAHandlerJoinAtTheNextStep) {
+    GameObject* s = sensor("S", {0, 0, 0}, 2.0f);
+    body("B", {1, 0, 0});
+    s->getComponent<Recorder>()->onEnter = [&](Collider&) {
+        body("Spawned", {0, 0, 1});
+        world.step(); // a step asked for inside a report: ignored
+    };
+    EXPECT_THAT(step(), ElementsAre("S enter B", "B enter S"));
+    s->getComponent<Recorder>()->onEnter = nullptr;
+    EXPECT_THAT(step(), ElementsAre("S enter Spawned", "Spawned enter S", "S stay B", "B stay S"));
+}
+
+TEST_F(Triggers, DisabledComponentsHearNothing) {
+    GameObject* s = sensor("S", {0, 0, 0}, 2.0f);
+    GameObject* b = body("B", {1, 0, 0});
+    b->getComponent<Recorder>()->setEnabled(false);
+    EXPECT_THAT(step(), ElementsAre("S enter B"));
+    s->getComponent<Recorder>()->setEnabled(false);
+    b->getComponent<Recorder>()->setEnabled(true);
+    EXPECT_THAT(step(), ElementsAre("B stay S"));
+}
+
+TEST_F(Triggers, ShapesScaleWithTheirObjects) {
+    // A growing unit at half size has a capsule of radius 0.25.
+    sensor("S", {0, 0, 0}, 1.0f);
+    GameObject* small = body("Small", {1.3f, 0, 0});
+    small->transform().setLocalScale({0.5f, 0.5f, 0.5f});
+    EXPECT_THAT(step(), IsEmpty());
+    small->transform().setLocalScale({1, 1, 1});
+    EXPECT_THAT(step(), ElementsAre("S enter Small", "Small enter S"));
+
+    // A sphere under a parent scaled by 2 reaches twice as far.
+    GameObject* parent = GameObject::create("Parent");
+    parent->transform().setPosition({20, 0, 0});
+    parent->transform().setLocalScale({2, 2, 2});
+    sensor("Big", {20, 0, 0}, 1.0f, parent);
+    body("Near", {22.4f, 0, 0});
+    EXPECT_THAT(step(), ElementsAre("Big enter Near", "Near enter Big", "S stay Small", "Small stay S"));
+}
+
+TEST_F(Triggers, AZeroRadiusSphereFindsTheBodyAroundItsCentre) {
+    // A soldier growing in has a range sphere of radius 0.
+    sensor("Point", {0, 0.5f, 0}, 0.0f);
+    body("Around", {0.3f, 0, 0});
+    body("Beside", {0.6f, 0, 0});
+    EXPECT_THAT(step(), ElementsAre("Point enter Around", "Around enter Point"));
+}
+
+TEST_F(Triggers, ABrokenTransformLeavesOnlyThatColliderOut) {
+    sensor("S", {0, 0, 0}, 2.0f);
+    body("Lost", {std::nanf(""), 0, 0});
+    body("B", {1, 0, 0});
+    EXPECT_THAT(step(), ElementsAre("S enter B", "B enter S"));
+    EXPECT_EQ(world.colliderCount(), 2u);
+}
+
+// Reports inside the engine's frame: after every fixedUpdate of the step, before update.
+class Mover : public Component {
+public:
+    Mover(Journal& j, glm::vec3 to) : journal(j), target(to) {}
+    void fixedUpdate() override {
+        journal.push_back("fixedUpdate");
+        transform().setPosition(target);
+    }
+    void update() override { journal.push_back("update"); }
+    Journal& journal;
+    glm::vec3 target;
+};
+
+TEST(TriggersInTheFrame, ReportsComeAfterTheFixedUpdatesOfTheirStep) {
+    testsupport::TestEngine t;
+    PhysicsWorld world(t.engine);
+    Journal journal;
+    GameObject* s = GameObject::create("S");
+    s->addComponent<SphereCollider>(1.0f)->setTrigger(true);
+    s->addComponent<Recorder>(journal);
+    GameObject* b = GameObject::create("B");
+    b->transform().setPosition({5, 0, 0});
+    b->addComponent<CapsuleCollider>(0.5f, 2.0f);
+    b->addComponent<Mover>(journal, glm::vec3(1, 0, 0));
+    t.steps(1);
+    EXPECT_THAT(journal, ElementsAre("fixedUpdate", "S enter B", "update"));
+}
+
+} // namespace
