@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/GlRenderer.h"
@@ -178,6 +179,7 @@ int run(const Options& o) {
     engine::ui::UIEventSystem uiEvents; // after input: it reads this frame's pointer
     engine.addSystem(&uiEvents);
     engine::anim::AnimationSystem animation(engine);
+    engine::nav::NavSystem navigation(engine); // agents move in the fixed step
     auto desktopHost = std::make_shared<DesktopHost>();
     DesktopHostOverlay::attach(desktopHost); // its toasts and ads are drawn over the game
     Nativebridge::setHost(desktopHost);
