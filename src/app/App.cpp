@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/log/Log.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/GlRenderer.h"
@@ -180,6 +181,7 @@ int run(const Options& o) {
     engine.addSystem(&uiEvents);
     engine::anim::AnimationSystem animation(engine);
     engine::nav::NavSystem navigation(engine); // agents move in the fixed step
+    engine::PhysicsWorld physics(engine);       // then trigger reports, in the same step
     auto desktopHost = std::make_shared<DesktopHost>();
     DesktopHostOverlay::attach(desktopHost); // its toasts and ads are drawn over the game
     Nativebridge::setHost(desktopHost);
