@@ -26,6 +26,11 @@ public:
     [[nodiscard]] long count(const std::string& line) const {
         return std::count(lines_.begin(), lines_.end(), line);
     }
+    // How many lines contain the fragment.
+    [[nodiscard]] long countContaining(const std::string& fragment) const {
+        return std::count_if(lines_.begin(), lines_.end(),
+                             [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+    }
     void clear() { lines_.clear(); }
 
 private:

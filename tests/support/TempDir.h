@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -17,6 +18,9 @@ public:
     // The folder with a trailing "/", as the game's data folder is given.
     [[nodiscard]] std::string slashed() const { return path_.string() + "/"; }
     [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+    [[nodiscard]] std::string operator/(const std::string& name) const { return file(name); }
+    // Names of the entries directly inside the folder, sorted.
+    [[nodiscard]] std::vector<std::string> entries() const;
 
 private:
     std::filesystem::path path_;

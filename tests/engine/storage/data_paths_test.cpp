@@ -57,10 +57,10 @@ TEST_F(DataPathsTest, ChosenFolderIsCreatedAndEndsWithSeparator) {
 }
 
 TEST_F(DataPathsTest, DefaultIsTheSdlPreferenceFolder) {
-    ScopedEnv xdg("XDG_DATA_HOME", folder.path());
+    ScopedEnv xdg("XDG_DATA_HOME", folder.path().string());
     storage::setPersistentDataPath("");
     const std::string& path = storage::persistentDataPath();
-    EXPECT_EQ(path.rfind(folder.path() + "/", 0), 0u) << path;
+    EXPECT_EQ(path.rfind(folder.path().string() + "/", 0), 0u) << path;
     EXPECT_NE(path.find("line-legion"), std::string::npos) << path;
     EXPECT_EQ(path.back(), '/');
     EXPECT_TRUE(std::filesystem::is_directory(path));
@@ -70,12 +70,12 @@ TEST_F(DataPathsTest, FallsBackToTheHomeFolderWhenSdlFails) {
     // SDL cannot create its folder under a file; the home fallback still works.
     writeRaw(folder / "blocker", "x");
     ScopedEnv xdg("XDG_DATA_HOME", folder / "blocker");
-    ScopedEnv home("HOME", folder.path());
+    ScopedEnv home("HOME", folder.path().string());
     storage::setPersistentDataPath("");
     LogCapture log;
     EXPECT_EQ(storage::persistentDataPath(), folder / ".local/share/line-legion/");
     EXPECT_TRUE(std::filesystem::is_directory(folder / ".local/share/line-legion"));
-    EXPECT_EQ(log.count("SDL gave no preference folder"), 1);
+    EXPECT_EQ(log.countContaining("SDL gave no preference folder"), 1);
 }
 
 } // namespace

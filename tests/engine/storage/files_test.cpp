@@ -36,13 +36,13 @@ TEST_F(FilesTest, ReadReturnsTheExactBytes) {
 
 TEST_F(FilesTest, ReadOfMissingFileOrFolderGivesNothing) {
     EXPECT_EQ(storage::readTextFile(folder / "missing"), std::nullopt);
-    EXPECT_EQ(storage::readTextFile(folder.path()), std::nullopt);
+    EXPECT_EQ(storage::readTextFile(folder.path().string()), std::nullopt);
 }
 
 TEST_F(FilesTest, FileExistsOnlyForFiles) {
     writeRaw(file, "x");
     EXPECT_TRUE(storage::fileExists(file));
-    EXPECT_FALSE(storage::fileExists(folder.path()));
+    EXPECT_FALSE(storage::fileExists(folder.path().string()));
     EXPECT_FALSE(storage::fileExists(folder / "missing"));
     EXPECT_FALSE(storage::fileExists(""));
 }
@@ -69,7 +69,7 @@ TEST_F(FilesTest, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {
 TEST_F(FilesTest, AtomicWriteIntoMissingFolderFailsAndCreatesNothing) {
     LogCapture log;
     EXPECT_FALSE(storage::writeTextFileAtomic(folder / "no-such-folder/progress.json", "data"));
-    EXPECT_EQ(log.count("no-such-folder/progress.json"), 1);
+    EXPECT_EQ(log.countContaining("no-such-folder/progress.json"), 1);
     EXPECT_TRUE(folder.entries().empty());
 }
 
@@ -81,13 +81,13 @@ TEST_F(FilesTest, FailedReplaceRemovesTheTemporaryFileAndKeepsTheOldContent) {
     writeRaw(target + "/inside", "old content");
     LogCapture log;
     EXPECT_FALSE(storage::writeTextFileAtomic(target, "new content"));
-    EXPECT_EQ(log.count("the old file is unchanged"), 1);
+    EXPECT_EQ(log.countContaining("the old file is unchanged"), 1);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
     EXPECT_EQ(readRaw(target + "/inside"), "old content");
 }
 
 TEST_F(FilesTest, WriteToAFolderNameIsRefused) {
-    EXPECT_FALSE(storage::writeTextFileAtomic(folder.path() + "/", "x"));
+    EXPECT_FALSE(storage::writeTextFileAtomic(folder.path().string() + "/", "x"));
     EXPECT_FALSE(storage::writeTextFileAtomic("", "x"));
     EXPECT_TRUE(folder.entries().empty());
 }

@@ -80,7 +80,7 @@ TEST_F(ResourcesTest, PathsLeavingTheAssetsFolderAreRefused) {
         EXPECT_FALSE(Resources::isSafePath(path));
         LogCapture log;
         EXPECT_EQ(Resources::loadText(path), std::nullopt);
-        EXPECT_EQ(log.count("refused"), 1);
+        EXPECT_EQ(log.countContaining("refused"), 1);
     }
 }
 

@@ -174,7 +174,7 @@ TEST_F(SettingsStoreTest, UnfinishedBatchIsRolledBackWhenTheStoreCloses) {
         store.setInt("coin", 99);
         store.setString("Level", "5,5,5");
     }
-    EXPECT_EQ(log.count("unfinished batch"), 1);
+    EXPECT_EQ(log.countContaining("unfinished batch"), 1);
     SettingsStore reopened(file);
     EXPECT_EQ(reopened.getInt("coin"), 10);
     EXPECT_FALSE(reopened.hasKey("Level"));
@@ -252,7 +252,7 @@ TEST_F(SettingsStoreTest, UnreadableFileThatCannotBeMovedIsLeftUntouched) {
     std::filesystem::create_directories(file + ".corrupt/in-the-way");
     LogCapture log;
     SettingsStore store(file);
-    EXPECT_EQ(log.count("cannot be moved aside"), 1);
+    EXPECT_EQ(log.countContaining("cannot be moved aside"), 1);
     EXPECT_EQ(readRaw(file), "not a database");
     store.setInt("coin", 1);
     EXPECT_EQ(store.getInt("coin"), 1);
@@ -273,7 +273,7 @@ TEST_F(SettingsStoreTest, FileThatCannotBeOpenedGivesAWorkingStoreInMemory) {
     const std::string unreachable = folder / "missing-folder/settings.db";
     LogCapture log;
     SettingsStore store(unreachable);
-    EXPECT_EQ(log.count("in memory"), 1);
+    EXPECT_EQ(log.countContaining("in memory"), 1);
     store.setInt("coin", 3);
     EXPECT_EQ(store.getInt("coin"), 3);
     EXPECT_EQ(store.path(), unreachable);
