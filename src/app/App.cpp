@@ -15,6 +15,7 @@
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIRenderer.h"
 #include "app/FrameStatsReport.h"
+#include "app/Simulator.h"
 #include "engine/platform/Window.h"
 #include "engine/random/Random.h"
 #include "engine/storage/DataPaths.h"
@@ -30,6 +31,7 @@
 #include "game/platform/host/DesktopHostOverlay.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <functional>
@@ -154,6 +156,40 @@ int runWindowed(const Options& o, engine::Engine& engine) {
     return code;
 }
 
+// Simulated battles use the shipped tables and a store kept in memory, so
+// they never touch the player's saved progress.
+// Returns the temporary data folder to remove afterwards.
+std::string isolateSimulation() {
+    std::string dir = (std::filesystem::temp_directory_path() / "line-legion-sim-XXXXXX").string();
+    if (::mkdtemp(dir.data()))
+        engine::storage::setPersistentDataPath(dir);
+    else
+        dir.clear();
+    engine::storage::setSettings(std::make_unique<engine::storage::SettingsStore>(""));
+    return dir;
+}
+
+int runSimulate(const Options& o, engine::Engine& engine) {
+    SimulateOptions sim;
+    const auto queue = parseQueue(o.simQueue);
+    if (!queue) {
+        std::fprintf(stderr, "--queue: expected 1 to 5 type ids from 1 to 9, for example 2,1\n");
+        return 2;
+    }
+    sim.queue = *queue;
+    sim.stage = o.simStage;
+    sim.battles = o.simBattles;
+    sim.seed = o.seed.value_or(1);
+    sim.limitLvL = o.simLimitLvL;
+    sim.rateLvL = o.simRateLvL;
+    engine::NullRenderer renderer;
+    renderer.setStatisticsEnabled(false);
+    engine.addSystem(&renderer);
+    const int code = runSimulation(engine, sim);
+    engine.removeSystem(&renderer);
+    return code;
+}
+
 } // namespace
 
 int run(const Options& o) {
@@ -165,11 +201,12 @@ int run(const Options& o) {
     }
     engine::storage::Resources::setRoot(findAssets());
     setUpStorage(o);
+    const std::string simDir = o.simulate ? isolateSimulation() : std::string();
     if (o.seed) engine::Random::shared().seed(*o.seed);
     if (o.lang == "zh") engine::platform::setSystemLanguageOverride("ChineseSimplified");
     if (o.lang == "en") engine::platform::setSystemLanguageOverride("English");
 
-    if (o.headless)
+    if (o.headless || o.simulate)
         engine::Audio::setHeadless(true);
     else
         engine::Audio::open();
@@ -188,6 +225,13 @@ int run(const Options& o) {
     content::registerScenes(engine.scenes());
     startUp::initServices();
     content::buildLastingServices();
+    if (o.simulate) {
+        const int code = runSimulate(o, engine);
+        engine::Audio::close();
+        std::error_code ec;
+        if (!simDir.empty()) std::filesystem::remove_all(simDir, ec);
+        return code;
+    }
     const std::string first = o.scene.empty() ? content::kFirstScene : o.scene;
     if (!engine.scenes().loadScene(first)) {
         std::fprintf(stderr, "no scene named %s\n", first.c_str());

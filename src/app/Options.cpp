@@ -22,6 +22,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame (default 0)")
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--stats", o.stats, "Print per-frame figures (draw calls, triangles, objects) on exit");
+    cli.add_flag("--simulate", o.simulate, "Play battles headless with an automatic player and print the results");
+    cli.add_option("--stage", o.simStage, "Simulator: stage number to play (from 1)")->check(CLI::Range(1, 100000));
+    cli.add_option("--queue", o.simQueue, "Simulator: battle queue as type ids, e.g. 2,1");
+    cli.add_option("--battles", o.simBattles, "Simulator: how many battles")->check(CLI::Range(1, 100000));
+    cli.add_option("--limit-lvl", o.simLimitLvL, "Simulator: energy-limit upgrade level")->check(CLI::Range(1, 10));
+    cli.add_option("--rate-lvl", o.simRateLvL, "Simulator: energy-refill upgrade level")->check(CLI::Range(1, 10));
     std::string window;
     cli.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 450x800)");
     try {

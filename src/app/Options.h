@@ -19,6 +19,13 @@ struct Options {
     std::string screenshot;        // write the frame at screenshotAt as PNG, then quit
     float screenshotAt = 0.0f;
     bool stats = false;            // print per-frame drawing figures on exit
+    // Battle simulator (--simulate): stage, queue text, battles, upgrade levels.
+    bool simulate = false;
+    int simStage = 1;
+    std::string simQueue = "2,1";
+    int simBattles = 1;
+    int simLimitLvL = 1;
+    int simRateLvL = 1;
     int windowWidth = 450;
     int windowHeight = 800;
 };
