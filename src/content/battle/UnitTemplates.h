@@ -1,0 +1,24 @@
+// The battle's unit and effect templates: "solider/" + NAME for the nine
+// soldier types (model, unit components, "range" sensor, body capsule, agent,
+// attack sound) and the pooled templates of projectiles, death smoke, hit-point
+// bars and skull markers, plus the (unpooled) area blast.
+#pragma once
+
+namespace content::battle {
+
+inline constexpr const char* kBulletTemplate = "battle/bulletPre";
+inline constexpr const char* kAoeBulletTemplate = "battle/aoeBulletPre";
+inline constexpr const char* kSmokeTemplate = "battle/smokePre";
+inline constexpr const char* kHpBarTemplate = "battle/hpProGrassPre";
+inline constexpr const char* kSkullTemplate = "battle/skullPre";
+
+// Body capsule radius of every soldier (its reach term in distance tests).
+inline constexpr float kBodyRadius = 0.35f;
+
+// Registers every template above (again, replacing older builders).
+void registerUnitTemplates();
+
+// Whether a soldier type dies with smoke (its template has "EffectsDie").
+[[nodiscard]] bool diesWithSmoke(int typeIndex);
+
+} // namespace content::battle

@@ -1,0 +1,98 @@
+// The behaviour of one combat unit: walks to its goal, runs the attack cycle
+// while the goal is within reach, deals the hit at the attack animation's hit
+// moment (one target, a melee area, or a projectile), takes the hits addressed
+// to it by name, dies, and stops or dies when the battle ends. Which goal to
+// take is decided by soldierControl, the only class derived from this one.
+#pragma once
+
+#include "engine/anim/AnimationEvent.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "game/battle/roleProperties.h"
+#include "game/units/unitLinks.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class SphereCollider;
+namespace anim {
+class Animator;
+}
+namespace nav {
+class NavMeshAgent;
+}
+} // namespace engine
+
+class rangControle;
+
+class actionControl : public engine::Component, public engine::anim::AnimationEventReceiver {
+public:
+    engine::Ref<engine::nav::NavMeshAgent> agent;
+
+private:
+    engine::Ref<engine::anim::Animator> animator;
+
+public:
+    engine::Ref<engine::GameObject> actGoal;
+    engine::Ref<engine::GameObject> range_part;
+    engine::Ref<rangControle> rangC;
+    engine::Ref<engine::SphereCollider> rangeCollider;
+    engine::Ref<engine::GameObject> diedEffect;
+    engine::Ref<engine::GameObject> attackEffect;
+    engine::Ref<engine::GameObject> hpPrograss;
+    std::shared_ptr<engine::AudioClip> attackAudio;
+    engine::Ref<engine::AudioSource> playSource;
+    int Attack_Countdown = 0;
+    // The opposing side's soldiers; read through the director every time, so a
+    // director that is gone counts as an empty group.
+    [[nodiscard]] const unitLinks::Group* aimGroup() const;
+    engine::Ref<engine::GameObject> aimLeader;
+    engine::Ref<roleProperties> role;
+
+    void initComponent();
+    void setAgentGoal(engine::GameObject* goal);
+    void setAgentStop(bool isStop);
+    void startAttack();
+    void PlayAttackAnimation();
+    void AttackEnemy();
+    void playAttackAudio();
+    void showAttackEffect();
+    void hideAttackEffect();
+    void playDiedAudio() {}
+    void GetLengthByName(const std::string& name);
+    void AttackReceived(const std::string& byName, const std::string& byOCC, const float& act);
+    void soliderDead();
+    void soliderDestroy();
+    void GoalDead(const std::string& otherName);
+    void GameOver(const int& force);
+
+    // The reach test: goal within reach of unit when their distance is at most
+    // R + the goal's capsule radius times its x scale.
+    [[nodiscard]] static bool inReach(const engine::GameObject& unit, float R,
+                                      const engine::GameObject& goal);
+    // The unit's reach R (its range sphere's radius; 0 without one).
+    [[nodiscard]] float reach() const;
+    // The capsule radius of an object's body (0 without one).
+    [[nodiscard]] static float bodyRadius(const engine::GameObject& object);
+
+    // The state kept in the unit's record (`dide` without a record).
+    [[nodiscard]] ActionType state() const;
+    void setState(ActionType s);
+
+    bool onAnimationEvent(const engine::anim::AnimationEvent& event) override;
+
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+    void fixedUpdate() override;
+
+protected:
+    [[nodiscard]] engine::anim::Animator* anim() const;
+
+private:
+    bool dying_ = false; // soliderDead runs once, even when a nested hit arrives meanwhile
+};

@@ -1,0 +1,52 @@
+#include "game/units/rangControle.h"
+
+#include "engine/physics/Collider.h"
+#include "game/battle/roleProperties.h"
+#include "game/units/actionControl.h"
+#include "game/units/soldierControl.h"
+
+#include <glm/geometric.hpp>
+
+namespace {
+
+bool isUnitScale(const engine::GameObject& o) {
+    const glm::vec3 d = o.transform().localScale() - glm::vec3(1.0f);
+    return glm::dot(d, d) < 1e-10f;
+}
+
+} // namespace
+
+void rangControle::keepAnge(engine::Collider& other) {
+    engine::GameObject* goal = actGoal.get();
+    actionControl* unitC = moveC.get();
+    if (!goal || !unitC) return;
+    engine::GameObject& otherObject = other.gameObject();
+    if (&otherObject == goal) {
+        unitC->startAttack();
+        return;
+    }
+    if (unitC->state() != ActionType::move) return;
+    auto* otherRole = otherObject.getComponent<roleProperties>();
+    if (!otherRole) return;
+    engine::GameObject* unit = gameObject().parent();
+    roleProperties* myRole = unitC->role.get();
+    if (!unit || !myRole) return;
+    const float R = unitC->reach();
+    const glm::vec3 here = unit->transform().position();
+    // The goal out of reach ...
+    if (actionControl::inReach(*unit, R, *goal)) return;
+    // ... and the other strictly within reach.
+    const float otherReach =
+        R + actionControl::bodyRadius(otherObject) * otherObject.transform().localScale().x;
+    if (!(glm::distance(otherObject.transform().position(), here) < otherReach)) return;
+    if (!isUnitScale(otherObject)) return;
+    auto* goalRole = goal->getComponent<roleProperties>();
+    if ((goalRole && goalRole->Attribute.OCC == "leader") || otherRole->Attribute.OCC == "leader") return;
+    if (otherRole->force == myRole->force) return;
+    if (auto* soldier = unit->getComponent<soldierControl>()) soldier->setActGoal();
+}
+
+void rangControle::outAnge() {
+    actionControl* unitC = moveC.get();
+    if (actGoal && unitC && unitC->state() != ActionType::dide) unitC->setAgentStop(false);
+}

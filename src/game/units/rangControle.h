@@ -1,0 +1,26 @@
+// The range sensor on a unit's child "range", next to the trigger sphere whose
+// radius is the unit's reach. It turns the sphere's reports into the unit's
+// decisions: attack when the goal's body touches the sphere, re-target while
+// walking when the goal is out of reach but a grown enemy soldier is within
+// reach, and release the agent when any body leaves.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+class actionControl;
+
+class rangControle : public engine::Component {
+public:
+    // The goal the unit last set; never cleared here, absent once destroyed.
+    engine::Ref<engine::GameObject> actGoal;
+    engine::Ref<actionControl> moveC;
+
+    void keepAnge(engine::Collider& other);
+    void outAnge();
+
+    void onTriggerEnter(engine::Collider& other) override { keepAnge(other); }
+    void onTriggerStay(engine::Collider& other) override { keepAnge(other); }
+    void onTriggerExit(engine::Collider&) override { outAnge(); }
+};

@@ -1,0 +1,67 @@
+#include "game/units/soliderHpUI.h"
+
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
+#include "game/battle/roleProperties.h"
+#include "game/core/GameObjectPool.h"
+#include "game/data/LogiTool.h"
+#include "game/data/soliderDataManager.h"
+
+namespace {
+
+// The anchor "HpProGrass" anywhere below the unit (the unit itself without one).
+engine::GameObject* anchorOf(engine::GameObject& unit) {
+    if (engine::GameObject* a = unit.find("HpProGrass")) return a;
+    for (std::size_t i = 0; i < unit.childCount(); ++i)
+        if (engine::GameObject* a = anchorOf(*unit.child(i)); a != unit.child(i)) return a;
+    return &unit;
+}
+
+} // namespace
+
+engine::GameObject* soliderHpUI::create(const engine::Template* barTemplate, engine::GameObject* layer,
+                                        engine::GameObject* unit, engine::Camera* camera, int force) {
+    engine::GameObject* bar = GameObjectPool::CreateObject(barTemplate);
+    if (!bar) return nullptr;
+    bar->setParent(layer, false);
+    if (auto* ui = bar->getComponent<soliderHpUI>()) ui->initComponent(unit, camera, force);
+    return bar;
+}
+
+void soliderHpUI::initComponent(engine::GameObject* unit, engine::Camera* camera, int force) {
+    solider = unit;
+    UICamera = camera;
+    force_ = force;
+    engine::GameObject& self = gameObject();
+    for (std::size_t i = 0; i < self.childCount() && i < 2; ++i)
+        self.child(i)->setActive(false);
+    if (force >= 0 && static_cast<std::size_t>(force) < self.childCount())
+        self.child(static_cast<std::size_t>(force))->setActive(true);
+    self.transform().setLocalScale(glm::vec3(1.0f));
+}
+
+void soliderHpUI::update() {
+    if (solider) freshPos();
+}
+
+void soliderHpUI::freshPos() {
+    engine::GameObject* unit = solider.get();
+    if (!unit) return;
+    engine::GameObject& self = gameObject();
+    const glm::vec2 p =
+        LogiTool::modelToUIPos(anchorOf(*unit)->transform().position(), &self, UICamera.get());
+    engine::ui::setLocalPosition(self, p);
+    if (force_ < 0 || static_cast<std::size_t>(force_) >= self.childCount()) return;
+    // The side's fill image: its child "fill" when it has one, else its own image.
+    engine::GameObject* side = self.child(static_cast<std::size_t>(force_));
+    engine::GameObject* fillObject = side->find("fill");
+    auto* fill = (fillObject ? fillObject : side)->getComponent<engine::ui::Image>();
+    auto* r = unit->getComponent<roleProperties>();
+    soliderDataManager* data = soliderDataManager::Instance.get();
+    if (!fill || !r || !data) return;
+    const int index = static_cast<int>(r->Attribute.ID) - 1;
+    if (index < 0 || static_cast<std::size_t>(index) >= data->initData.size()) return;
+    const float base = data->initData[static_cast<std::size_t>(index)].HP;
+    if (base > 0.0f) fill->setFillAmount(r->Attribute.HP / base);
+}

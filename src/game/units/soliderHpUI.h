@@ -1,0 +1,31 @@
+// The hit-point bar that follows a soldier on the interface. Child 0 is the
+// bar of side 0, child 1 the bar of side 1; each carries a fill image.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Camera;
+class Template;
+} // namespace engine
+
+class soliderHpUI : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> solider;
+    engine::Ref<engine::Camera> UICamera;
+
+    void initComponent(engine::GameObject* unit, engine::Camera* camera, int force);
+    void freshPos();
+
+    // playUIManager.setHpProGrass: a bar from the pool of barTemplate under
+    // layer, set up for unit; the unit hands it back at its death.
+    static engine::GameObject* create(const engine::Template* barTemplate, engine::GameObject* layer,
+                                      engine::GameObject* unit, engine::Camera* camera, int force);
+
+    void update() override;
+
+private:
+    int force_ = 0;
+};
