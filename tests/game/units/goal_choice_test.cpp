@@ -1,0 +1,124 @@
+// The soldier's goal choice: nearest fully grown enemy soldier, ties to the
+// earlier one in the list, growing-in soldiers skipped, the leader only when
+// the enemy has no soldier; re-targeting when a new enemy soldier is ready.
+#include "UnitsTestSupport.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+
+TEST_F(UnitsTest, GoalChoiceScansTheListInOrder) {
+    struct Member {
+        glm::vec3 pos;
+        float scale;
+        bool absent;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Member> members;
+        int expected; // index into members, -1 for none
+    };
+    const Row rows[] = {
+        {"nearest wins", {{{3, 0, 0}, 1, false}, {{2, 0, 0}, 1, false}, {{4, 0, 0}, 1, false}}, 1},
+        {"a tie keeps the earlier",
+         {{{0, 0, 3}, 1, false}, {{3, 0, 0}, 1, false}, {{-3, 0, 0}, 1, false}},
+         0},
+        {"growing-in skipped", {{{1, 0, 0}, 0.75f, false}, {{5, 0, 0}, 1, false}}, 1},
+        {"almost full size counts", {{{1, 0, 0}, 1.000001f, false}, {{5, 0, 0}, 1, false}}, 0},
+        {"absent skipped", {{{1, 0, 0}, 1, true}, {{5, 0, 0}, 1, false}}, 1},
+        {"none qualifies", {{{1, 0, 0}, 0.5f, false}}, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        unitLinks::Group group;
+        std::vector<engine::GameObject*> objects;
+        for (const Member& m : row.members) {
+            engine::GameObject* o = engine::GameObject::create("m");
+            o->transform().setPosition(m.pos);
+            o->transform().setLocalScale(glm::vec3(m.scale));
+            objects.push_back(o);
+            group.push_back(o);
+            if (m.absent) engine::destroy(o);
+        }
+        engine::GameObject* got = soldierControl::nearestGrown(group, {0, 0, 0});
+        EXPECT_EQ(got, row.expected < 0 ? nullptr : objects[static_cast<std::size_t>(row.expected)]);
+        for (engine::GameObject* o : objects)
+            if (o->isAlive()) engine::destroy(o);
+    }
+}
+
+TEST_F(UnitsTest, ALoneSoldierWalksToTheLeaderAndTurnsToANewEnemy) {
+    leader(1, {0, 0, 20});
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    EXPECT_EQ(ctl(me)->actGoal.get(), leaders[1].get());
+    EXPECT_EQ(state(me), ActionType::move);
+    engine::GameObject* enemy = soldier("enemy_1", 1, {5, 0, 0});
+    te.steps(10);
+    EXPECT_EQ(ctl(me)->actGoal.get(), leaders[1].get()) << "not while the enemy grows in";
+    te.steps(17);
+    EXPECT_NE(state(enemy), ActionType::init);
+    EXPECT_EQ(ctl(me)->actGoal.get(), enemy) << "pulled off the leader by CreateSoldier";
+}
+
+TEST_F(UnitsTest, WhileEveryEnemyGrowsInNoGoalIsTaken) {
+    leader(1, {0, 0, 20});
+    engine::GameObject* young = soldier("enemy_1", 1, {5, 0, 0});
+    engine::GameObject* me = soldier("own_1", 0, {0, 0, 0});
+    te.steps(27); // both done; the enemy announced itself first
+    EXPECT_EQ(ctl(me)->actGoal.get(), young);
+    // Now a second wave grows in while the first one has gone.
+    engine::GameObject* me2 = soldier("own_2", 0, {0, 0, 1});
+    ctl(young)->soliderDead();
+    engine::GameObject* young2 = soldier("enemy_2", 1, {6, 0, 0});
+    te.steps(10);
+    EXPECT_FALSE(ctl(me)->actGoal) << "no fall-back to the leader while the list is not empty";
+    te.steps(17);
+    EXPECT_EQ(ctl(me)->actGoal.get(), young2);
+    EXPECT_EQ(ctl(me2)->actGoal.get(), young2);
+}
+
+TEST_F(UnitsTest, ASoldierFightingASoldierKeepsItsGoalWhenANewEnemyArrives) {
+    engine::GameObject* first = grown("enemy_1", 1, {5, 0, 0});
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    ASSERT_EQ(ctl(me)->actGoal.get(), first);
+    grown("enemy_2", 1, {3, 0, 0}); // nearer, but not touching the sphere
+    EXPECT_EQ(ctl(me)->actGoal.get(), first);
+}
+
+TEST_F(UnitsTest, OwnSideAnnouncementsAndGrowingSoldiersDoNotRetarget) {
+    leader(1, {0, 0, 20});
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    engine::GameObject* young = soldier("own_2", 0, {0, 0, 1});
+    groups[1].push_back(young); // even listed as an enemy it is still growing in
+    EventCenter::Broadcast(EventType::CreateSoldier, 0);
+    EXPECT_EQ(ctl(me)->actGoal.get(), leaders[1].get());
+    // A soldier still growing in ignores announcements.
+    EventCenter::Broadcast(EventType::CreateSoldier, 1);
+    EXPECT_FALSE(ctl(young)->actGoal);
+    EXPECT_EQ(state(young), ActionType::init);
+}
+
+TEST_F(UnitsTest, NoGroupNoLeaderNoGoal) {
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    EXPECT_FALSE(ctl(me)->actGoal);
+    EXPECT_EQ(state(me), ActionType::idle);
+    te.steps(3);
+    EXPECT_FALSE(ctl(me)->actGoal);
+}
+
+TEST_F(UnitsTest, SideMaterialOnlyForTheFirstFourTypes) {
+    auto sideMat = std::make_shared<engine::Material>();
+    unitLinks::current().sideMaterial = [&](int) { return sideMat; };
+    auto own = std::make_shared<engine::Material>();
+    for (int id : {4, 5}) {
+        SCOPED_TRACE(id);
+        engine::GameObject* root = engine::GameObject::create("u" + std::to_string(id));
+        engine::GameObject* part = engine::GameObject::create("xiaoreng", root);
+        auto* renderer = part->addComponent<engine::MeshRenderer>(nullptr, own);
+        engine::GameObject::create("range", root)->addComponent<engine::SphereCollider>()->setTrigger(true);
+        auto* c = root->addComponent<soldierControl>();
+        auto* r = root->addComponent<roleProperties>();
+        r->Attribute = makeAttr("close", 10, 100, 2, 100, 0, 0, id);
+        c->initNewComponent();
+        EXPECT_EQ(renderer->material(), id <= 4 ? sideMat : own);
+    }
+}

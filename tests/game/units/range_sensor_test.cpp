@@ -1,0 +1,110 @@
+// The range sensor: contact with the goal starts the attack; while walking, a
+// grown enemy soldier within reach makes the unit choose again when its goal
+// is out of reach; any body leaving releases the agent.
+#include "UnitsTestSupport.h"
+
+namespace {
+
+// A plain body with a record, for the sensor to report.
+engine::GameObject* body(const std::string& name, int force, const glm::vec3& pos, const std::string& occ,
+                         float scale = 1.0f) {
+    engine::GameObject* o = engine::GameObject::create(name);
+    o->transform().setPosition(pos);
+    o->transform().setLocalScale(glm::vec3(scale));
+    o->addComponent<engine::CapsuleCollider>(kTestBody, 1.6f);
+    auto* r = o->addComponent<roleProperties>();
+    r->force = force;
+    r->Attribute = makeAttr();
+    r->Attribute.OCC = occ;
+    r->Action_type = ActionType::idle;
+    return o;
+}
+
+} // namespace
+
+TEST_F(UnitsTest, RangeSensorReTargetConditions) {
+    struct Row {
+        const char* what;
+        glm::vec3 goalPos;
+        bool goalIsLeader;
+        glm::vec3 otherPos;
+        int otherForce;
+        float otherScale;
+        bool otherIsLeader;
+        ActionType unitState;
+        bool retarget;
+    };
+    const Row rows[] = {
+        {"far goal, grown enemy in reach", {10, 0, 0}, false, {1, 0, 0}, 1, 1, false, ActionType::move, true},
+        {"goal in reach", {1.4f, 0, 0}, false, {1, 0, 0}, 1, 1, false, ActionType::move, false},
+        {"other on the edge (not strictly in)",
+         {10, 0, 0},
+         false,
+         {1.5f, 0, 0},
+         1,
+         1,
+         false,
+         ActionType::move,
+         false},
+        {"other of the same side", {10, 0, 0}, false, {1, 0, 0}, 0, 1, false, ActionType::move, false},
+        {"other growing in", {10, 0, 0}, false, {1, 0, 0}, 1, 0.5f, false, ActionType::move, false},
+        {"walking to the leader", {10, 0, 0}, true, {1, 0, 0}, 1, 1, false, ActionType::move, false},
+        {"other is a leader", {10, 0, 0}, false, {1, 0, 0}, 1, 1, true, ActionType::move, false},
+        {"not walking", {10, 0, 0}, false, {1, 0, 0}, 1, 1, false, ActionType::attack, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string k = std::to_string(n++);
+        groups[0].clear();
+        groups[1].clear();
+        engine::GameObject* me = grown("own_" + k, 0, {0, 0, 0});
+        soldierControl* c = ctl(me);
+        engine::GameObject* goal =
+            body("goal_" + k, 1, row.goalPos, row.goalIsLeader ? "leader" : "sheilder");
+        engine::GameObject* other = body("other_" + k, row.otherForce, row.otherPos,
+                                         row.otherIsLeader ? "leader" : "sheilder", row.otherScale);
+        // The goal choice would take the nearest listed soldier: list the other one.
+        groups[1].push_back(other);
+        c->setAgentGoal(goal);
+        role(me)->Action_type = row.unitState;
+        c->rangC->keepAnge(*other->getComponent<engine::CapsuleCollider>());
+        EXPECT_EQ(c->actGoal.get() == other, row.retarget);
+        engine::destroy(me);
+        engine::destroy(goal);
+        engine::destroy(other);
+        te.steps(1);
+    }
+}
+
+TEST_F(UnitsTest, ContactWithTheGoalStartsTheAttackEvenFromIdle) {
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    soldierControl* c = ctl(me);
+    engine::GameObject* goal = body("enemy_1", 1, {5, 0, 0}, "sheilder");
+    c->setAgentGoal(goal);
+    // The goal dies (it is not listed), the unit goes idle; its dead body still
+    // touches the sphere, which the sensor's stale goal names.
+    c->GoalDead("enemy_1");
+    EXPECT_EQ(state(me), ActionType::idle);
+    goal->transform().setPosition({1, 0, 0});
+    te.steps(1);
+    EXPECT_EQ(state(me), ActionType::attack);
+}
+
+TEST_F(UnitsTest, AnyBodyLeavingReleasesTheAgentAndTheNextStepHoldsItAgain) {
+    engine::GameObject* enemy = grown("enemy_1", 1, {1.2f, 0, 0});
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    soldierControl* c = ctl(me);
+    te.steps(2);
+    ASSERT_EQ(state(me), ActionType::attack);
+    EXPECT_TRUE(c->agent->isStopped());
+    c->rangC->outAnge();
+    EXPECT_FALSE(c->agent->isStopped());
+    te.steps(1);
+    EXPECT_TRUE(c->agent->isStopped());
+    // A dead unit's sensor leaves the agent alone.
+    c->soliderDead();
+    c->rangC->outAnge();
+    EXPECT_FALSE(c->agent->enabled());
+    (void)enemy;
+}
