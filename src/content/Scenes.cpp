@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/battle/BattleScene.h"
 #include "content/scenes/GalleryScene.h"
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@ namespace content {
 void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene(kFirstScene, buildFirstScene);
     scenes.registerScene(kGalleryScene, buildGalleryScene);
+    scenes.registerScene(kBattleScene, buildBattleScene);
 }
 
 } // namespace content

@@ -143,6 +143,9 @@ protected:
         }
         bars = canvas->addComponent<battleBars>();
         bars->ExpFrame = expFrame;
+        for (int side = 0; side < 2; ++side)
+            bars->leaderHp[static_cast<std::size_t>(side)] =
+                uiBox("leaderHp" + std::to_string(side), canvas, {100, 20})->addComponent<engine::ui::Text>();
 
         GameObject* director = GameObject::create("gamePlayManager");
         gamePlayManager* g = director->addComponent<gamePlayManager>();
@@ -185,6 +188,10 @@ protected:
     void release(const glm::vec3& world) {
         const glm::vec2 p = screenOf(world);
         engine::Input::injectPointerUp(p.x, p.y);
+    }
+
+    [[nodiscard]] static std::string bridgeLine(const std::string& label) {
+        return "-------nativebridge--------->>" + label;
     }
 
     [[nodiscard]] int count(int force) const {
