@@ -87,6 +87,7 @@ engine::ui::Text* label(GameObject* parent, const std::string& name, glm::vec2 a
     t->setAlignment(engine::ui::TextAnchor::MiddleCenter);
     t->setColor({1, 1, 1, 1});
     t->setShadow(true, {0.0f, 0.0f, 0.0f, 0.45f});
+    t->setRaycastTarget(false); // labels never catch the pointer: drawing goes through them
     return t;
 }
 
@@ -176,13 +177,17 @@ void buildBars(GameObject* canvasObj) {
         const float y = side == 0 ? 250.0f : 1334.0f - 470.0f;
         GameObject* bar = uiElement(side == 0 ? "ownExp" : "enemyExp", expFrame, {0.0f, 0.0f}, {50, y},
                                     {44, 392}, {0.5f, 0.0f});
-        bar->addComponent<engine::ui::Image>()->setColor({0.10f, 0.14f, 0.26f, 0.8f});
+        auto* back = bar->addComponent<engine::ui::Image>();
+        back->setColor({0.10f, 0.14f, 0.26f, 0.8f});
+        back->setRaycastTarget(false);
         GameObject* mask =
             uiElement("mask", bar, {0.5f, 0.0f}, {0, 6}, {32, battleBars::kFillHeight}, {0.5f, 0.0f});
         GameObject* fill =
             uiElement("fill", mask, {0.5f, 0.0f}, {0, 0}, {32, battleBars::kFillHeight}, {0.5f, 0.0f});
         const glm::vec4 c = models::sideColor(side);
-        fill->addComponent<engine::ui::Image>()->setColor({c.r, c.g, c.b, 1.0f});
+        auto* fillImage = fill->addComponent<engine::ui::Image>();
+        fillImage->setColor({c.r, c.g, c.b, 1.0f});
+        fillImage->setRaycastTarget(false);
         label(bar, "expNum", {0.5f, 1.0f}, {0, 24}, {90, 40}, 28);
     }
 

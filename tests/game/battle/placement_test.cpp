@@ -121,18 +121,18 @@ TEST_F(PlacementTest, DraggingThePointerExtendsTheLineAndPlacesAlongIt) {
     ASSERT_TRUE(gm->lineRender);
     EXPECT_EQ(gm->lineRender->positionCount(), 1);
     EXPECT_TRUE(gm->TrailingEffect->activeSelf());
-    moveTo(a + glm::vec3(1.0f, 0.0f, 0.0f)); // 1.0 from the anchor: two pairs
+    moveTo(a + glm::vec3(1.2f, 0.0f, 0.0f)); // 1.2 from the anchor: two pairs
     te.steps(1);
     EXPECT_EQ(count(0), 6);
-    EXPECT_NEAR(unit(2)->transform().position().x, 1.0f, 1e-3f);
-    EXPECT_NEAR(unit(4)->transform().position().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(unit(2)->transform().position().x, 1.2f, 1e-3f);
+    EXPECT_NEAR(unit(4)->transform().position().x, 0.6f, 1e-3f);
     // Holding still away from the press point adds a line point every frame.
     te.steps(1);
     EXPECT_EQ(gm->lineCount, 3);
     EXPECT_EQ(count(0), 6);
     EXPECT_EQ(gm->Exp[0], 50 - 15);
 
-    release(a + glm::vec3(1.0f, 0.0f, 0.0f));
+    release(a + glm::vec3(1.2f, 0.0f, 0.0f));
     te.steps(1);
     EXPECT_FALSE(gm->cloneLine);
 }
