@@ -29,7 +29,8 @@ void aoeEffect::start() {
 }
 
 void aoeEffect::update() {
+    // A system on a switched-off part plays no more: it counts as stopped.
     for (const auto& ps : particleSystems)
-        if (ps && !ps->isStopped()) return;
+        if (ps && ps->isActiveAndEnabled() && !ps->isStopped()) return;
     engine::destroy(&gameObject());
 }

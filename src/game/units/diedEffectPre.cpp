@@ -43,8 +43,9 @@ void diedEffectPre::initEffect(int force) {
 }
 
 void diedEffectPre::update() {
+    // A system on a switched-off part plays no more: it counts as stopped.
     for (const auto& ps : particleSystems)
-        if (ps && !ps->isStopped()) return;
+        if (ps && ps->isActiveAndEnabled() && !ps->isStopped()) return;
     // Handed back once per use: a smoke that was never started (warmed active)
     // is only switched off.
     if (!run) {
