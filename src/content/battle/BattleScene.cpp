@@ -1,5 +1,7 @@
 #include "content/battle/BattleScene.h"
 
+#include "content/battle/UnitTemplates.h"
+
 #include "content/models/Leaders.h"
 #include "content/models/ModelKit.h"
 #include "content/models/Textures.h"
@@ -260,6 +262,7 @@ void registerBattleTemplates() {
 
 void buildBattleScene(engine::Scene&) {
     battle::registerBattleTemplates();
+    battle::registerUnitTemplates();
     // The unit templates may have been registered after the soldier table
     // looked them up: look again.
     if (soliderDataManager* table = soliderDataManager::Instance.get()) table->loadSoliderRes();
@@ -323,9 +326,9 @@ void buildBattleScene(engine::Scene&) {
     gm->own_Material = models::sideMaterial(0);
     gm->enemy_Material = models::sideMaterial(1);
     gm->linePre = engine::Templates::find(battle::kLinePreTemplate);
-    gm->bulletPre = engine::Templates::find("battle/bulletPre");
-    gm->smokePre = engine::Templates::find("battle/smokePre");
-    gm->aoeBulletPre = engine::Templates::find("battle/aoeBulletPre");
+    gm->bulletPre = engine::Templates::find(battle::kBulletTemplate);
+    gm->smokePre = engine::Templates::find(battle::kSmokeTemplate);
+    gm->aoeBulletPre = engine::Templates::find(battle::kAoeBulletTemplate);
 }
 
 } // namespace content

@@ -21,6 +21,10 @@
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
 #include "game/platform/Nativebridge.h"
+#include "game/units/aoeEffect.h"
+#include "game/units/bulletPre.h"
+#include "game/units/diedEffectPre.h"
+#include "game/units/soldierControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +280,7 @@ void gamePlayManager::setSoldier(const glm::vec3& pos, int soliderID, int force)
         unit->setName(prefab->name() + "_" + std::to_string(soliderAllNum));
         roleProperties* role = unit->addComponent<roleProperties>();
         role->initProper(force, soliderID, this);
+        if (auto* control = unit->getComponent<soldierControl>()) control->initNewComponent();
     }
 }
 
@@ -368,33 +373,15 @@ void gamePlayManager::arryEnemy() {
 
 void gamePlayManager::setBullet(const glm::vec3& pos, engine::GameObject* actGoal, int force,
                                 const soliderAttribute& role) {
-    if (!bulletPre) return;
-    engine::GameObject* bullet = GameObjectPool::CreateObject(bulletPre);
-    if (!bullet) return;
-    if (engine::GameObject* effect = bullet->find("effect")) effect->setActive(false);
-    bullet->setParent(soldierFrame.get());
-    bullet->transform().setPosition(pos + glm::vec3(0.0f, 1.0f, 0.0f));
-    (void)actGoal;
-    (void)force;
-    (void)role;
+    bulletPre::launch(bulletPre, soldierFrame.get(), pos, actGoal, force, role);
 }
 
 void gamePlayManager::setAoeBullet(const glm::vec3& pos) {
-    if (!aoeBulletPre) return;
-    engine::GameObject* blast = aoeBulletPre->instantiate(soldierFrame.get());
-    blast->transform().setPosition(pos);
-    glm::vec3 local = blast->transform().localPosition();
-    local.y = 0.1f;
-    blast->transform().setLocalPosition(local);
+    aoeEffect::launch(aoeBulletPre, soldierFrame.get(), pos);
 }
 
 void gamePlayManager::setDeadSmoke(const glm::vec3& pos, int force) {
-    if (!smokePre) return;
-    engine::GameObject* smoke = GameObjectPool::CreateObject(smokePre);
-    if (!smoke) return;
-    smoke->setParent(soldierFrame.get());
-    smoke->transform().setPosition(pos + glm::vec3(0.0f, 1.0f, 0.0f));
-    (void)force;
+    diedEffectPre::launch(smokePre, soldierFrame.get(), pos, force);
 }
 
 // ---------------------------------------------------------------------------
