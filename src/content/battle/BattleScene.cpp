@@ -193,8 +193,8 @@ void buildBars(GameObject* canvasObj) {
         label(bar, "expNum", {0.5f, 1.0f}, {0, 24}, {90, 40}, 28);
     }
 
-    bars->leaderHp[0] = label(hud, "ownLeaderHp", {0.5f, 0.0f}, {0, 420}, {300, 44}, 30);
-    bars->leaderHp[1] = label(hud, "enemyLeaderHp", {0.5f, 1.0f}, {0, -170}, {300, 44}, 30);
+    bars->leaderHp[0] = label(hud, "ownLeaderHp", {0.5f, 0.0f}, {130, 250}, {200, 44}, 30);
+    bars->leaderHp[1] = label(hud, "enemyLeaderHp", {0.5f, 1.0f}, {0, -50}, {300, 44}, 30);
 
     GameObject* cardFrame = uiElement("cardBar", hud, {0.5f, 0.0f}, {0, 120}, {720, 170});
     for (int i = 0; i < 5; ++i) {
@@ -277,8 +277,8 @@ void buildBattleScene(engine::Scene&) {
     sun->transform().setEulerAngles({50.0f, 30.0f, 0.0f});
 
     GameObject* camObj = GameObject::create("Main Camera");
-    camObj->transform().setPosition({0.0f, 19.0f, -24.0f});
-    camObj->transform().lookAt({0.0f, 0.0f, 1.0f});
+    camObj->transform().setPosition({0.0f, 34.0f, -31.0f});
+    camObj->transform().lookAt({0.0f, 0.0f, -1.5f});
     auto* cam = camObj->addComponent<engine::Camera>();
     cam->setFieldOfView(50.0f);
     cam->setBackgroundColor({0.62f, 0.80f, 0.95f, 1.0f});

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/battle/gamePlayManager.h"
 #include "game/battle/playSceneManager.h"
+#include "game/battle/roleProperties.h"
 #include "game/data/gameDataManager.h"
 
 #include <cmath>
@@ -41,6 +42,12 @@ void battleBars::start() {
     if (gamePlayManager* gm = director()) {
         const int first = queueId(0);
         if (first > 0) gm->soliderChoiceID = first - 1;
+        // The leaders' hit points as the battle starts.
+        for (int side = 0; side < 2; ++side) {
+            engine::GameObject* leader = side == 0 ? gm->own_leader.get() : gm->enemy_leader.get();
+            if (const roleProperties* role = leader ? leader->getComponent<roleProperties>() : nullptr)
+                buckleLeaderHp(side, role->Attribute.HP);
+        }
     }
     freshCards();
 }
