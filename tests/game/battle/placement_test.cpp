@@ -1,6 +1,9 @@
 // Placing soldiers by drawing on the ground with the pointer.
 #include "BattleTestSupport.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+
 #include <cmath>
 
 namespace battletest {
@@ -200,6 +203,36 @@ TEST_F(PlacementTest, EnemyPairsFaceTheOtherWay) {
     EXPECT_NEAR(std::abs(u->transform().localEulerAngles().y), 180.0f, 1e-3f);
     EXPECT_NEAR(u->transform().position().z, 5.1f, 1e-5f);
     EXPECT_EQ(u->getComponent<roleProperties>()->force, 1);
+}
+
+} // namespace
+} // namespace battletest
+
+namespace battletest {
+namespace {
+
+TEST_F(PlacementTest, ThePointerOverTheInterfaceEndsTheLine) {
+    const glm::vec3 a{0.0f, 0.0f, -2.0f};
+    press(a);
+    te.steps(1);
+    ASSERT_TRUE(gm->cloneLine);
+    // A panel over the whole screen comes up under the held pointer.
+    GameObject* canvas = GameObject::create("overlay");
+    canvas->addComponent<engine::ui::Canvas>();
+    GameObject* panel = uiBox("panel", canvas, {4000, 4000});
+    panel->addComponent<engine::ui::Image>();
+    moveTo(a + glm::vec3(2.0f, 0.0f, 0.0f));
+    te.steps(1);
+    EXPECT_FALSE(gm->cloneLine);
+    EXPECT_EQ(count(0), 2);
+    release(a);
+    te.steps(1);
+    // During the tutorial's drawing step the interface never counts.
+    guideState::tapNum = 2;
+    press(a);
+    te.steps(1);
+    EXPECT_TRUE(gm->cloneLine);
+    EXPECT_EQ(count(0), 4);
 }
 
 } // namespace
