@@ -31,6 +31,7 @@ engine::GameObject* soliderHpUI::create(const engine::Template* barTemplate, eng
 
 void soliderHpUI::initComponent(engine::GameObject* unit, engine::Camera* camera, int force) {
     solider = unit;
+    anchor_ = unit ? anchorOf(*unit) : nullptr;
     UICamera = camera;
     force_ = force;
     engine::GameObject& self = gameObject();
@@ -49,8 +50,8 @@ void soliderHpUI::freshPos() {
     engine::GameObject* unit = solider.get();
     if (!unit) return;
     engine::GameObject& self = gameObject();
-    const glm::vec2 p =
-        LogiTool::modelToUIPos(anchorOf(*unit)->transform().position(), &self, UICamera.get());
+    const glm::vec2 p = LogiTool::modelToUIPos((anchor_ ? anchor_.get() : unit)->transform().position(),
+                                               &self, UICamera.get());
     engine::ui::setLocalPosition(self, p);
     if (force_ < 0 || static_cast<std::size_t>(force_) >= self.childCount()) return;
     // The side's fill image: its child "fill" when it has one, else its own image.

@@ -28,4 +28,5 @@ public:
 
 private:
     int force_ = 0;
+    engine::Ref<engine::GameObject> anchor_; // the unit's "HpProGrass", found once per unit
 };
