@@ -71,7 +71,9 @@ void battleBars::changeExp(int focre, int exp) {
 
 void battleBars::buckleLeaderHp(int force, float hp) {
     if (force < 0 || force > 1) return;
-    if (engine::ui::Text* text = leaderHp[static_cast<std::size_t>(force)].get()) text->setText(hpText(hp));
+    toldLeaderHp[static_cast<std::size_t>(force)] = hp;
+    if (engine::ui::Text* text = leaderHp[static_cast<std::size_t>(force)].get())
+        text->setText(hpText(hp > 0.0f ? hp : 0.0f));
 }
 
 void battleBars::chooseCard(int slot) {

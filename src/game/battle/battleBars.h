@@ -25,6 +25,9 @@ public:
     engine::Ref<engine::GameObject> ExpFrame;
     std::array<engine::Ref<engine::ui::Text>, 2> leaderHp;
     std::vector<engine::Ref<engine::GameObject>> cards; // one per battle-queue slot
+    // The hit points each leader reported last; a fatal hit reports a value
+    // below 0, which the label shows as 0.
+    std::array<float, 2> toldLeaderHp{};
 
     // Registers in the scene's registry as soon as it is created.
     void awake() override;
@@ -34,7 +37,7 @@ public:
     // Shows side focre's energy: the number, and the fill tweened to
     // exp / ExpMax[focre] x 380 over 0.1 s.
     void changeExp(int focre, int exp);
-    // Shows a leader's hit points.
+    // Shows a leader's hit points (never below 0).
     void buckleLeaderHp(int force, float hp);
     // A card was clicked: choose its type while the battle runs.
     void chooseCard(int slot);

@@ -96,7 +96,8 @@ TEST_F(LeaderTest, TheFatalHitShowsTheNegativeValueThenEndsTheBattle) {
     makeLeaders();
     roleOf(enemy.get())->Attribute.HP = 10.0f;
     hit("enemy_leader", 17.0f); // 15 damage
-    EXPECT_EQ(bars->leaderHp[1]->text(), "-5");
+    EXPECT_FLOAT_EQ(bars->toldLeaderHp[1], -5.0f);
+    EXPECT_EQ(bars->leaderHp[1]->text(), "0");
     EXPECT_FLOAT_EQ(roleOf(enemy.get())->Attribute.HP, 0.0f);
     EXPECT_EQ(roleOf(enemy.get())->Action_type, ActionType::dide);
     EXPECT_FALSE(enemy->find("lingzhu_03_ren/wuqi")->activeSelf());
@@ -104,7 +105,7 @@ TEST_F(LeaderTest, TheFatalHitShowsTheNegativeValueThenEndsTheBattle) {
     EXPECT_TRUE(gm->isOver());
     // A dead leader ignores hits.
     hit("enemy_leader", 50.0f);
-    EXPECT_EQ(bars->leaderHp[1]->text(), "-5");
+    EXPECT_FLOAT_EQ(bars->toldLeaderHp[1], -5.0f);
     // The player's leader celebrates, the fallen one stays down.
     te.seconds(1.0f);
     EXPECT_EQ(animOf(own.get())->currentStateName(), "win");
