@@ -11,6 +11,7 @@
 #include "game/data/LogiTool.h"
 #include "game/platform/Nativebridge.h"
 #include "game/platform/soundManager.h"
+#include "game/units/goalIndex.h"
 #include "game/units/rangControle.h"
 
 #include <glm/geometric.hpp>
@@ -185,6 +186,7 @@ void actionControl::AttackReceived(const std::string& byName, const std::string&
 void actionControl::soliderDead() {
     if (dying_) return;
     dying_ = true;
+    goalIndex::bump();
     engine::GameObject& self = gameObject();
     const std::string name = self.name();
     const int force = role ? role->force : 0;

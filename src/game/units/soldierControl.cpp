@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Tween.h"
 #include "game/core/EventCenter.h"
+#include "game/units/goalIndex.h"
 
 #include <glm/geometric.hpp>
 
@@ -68,6 +69,7 @@ void soldierControl::setAttribute() {
     if (engine::nav::NavMeshAgent* a = agent.get()) a->setSpeed(r->Attribute.SPD);
     setState(ActionType::idle);
     Attack_Countdown = 1;
+    goalIndex::bump(); // a new soldier may now be chosen
     EventCenter::Broadcast(EventType::CreateSoldier, r->force);
 }
 

@@ -3,8 +3,10 @@
 // the enemy has no soldier; re-targeting when a new enemy soldier is ready.
 #include "UnitsTestSupport.h"
 
+#include "engine/random/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/units/goalIndex.h"
 
 TEST_F(UnitsTest, GoalChoiceScansTheListInOrder) {
     struct Member {
@@ -121,4 +123,50 @@ TEST_F(UnitsTest, SideMaterialOnlyForTheFirstFourTypes) {
         c->initNewComponent();
         EXPECT_EQ(renderer->material(), id <= 4 ? sideMat : own);
     }
+}
+
+TEST_F(UnitsTest, SpatialGoalChoiceEqualsTheScanTiesIncluded) {
+    // Members on a half-unit lattice (many equal distances), some growing in,
+    // some gone; queries from lattice points and from between them.
+    engine::Random rng(7);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        unitLinks::Group group;
+        std::vector<engine::GameObject*> objects;
+        const int n = 60 + 80 * round;
+        for (int i = 0; i < n; ++i) {
+            engine::GameObject* o = engine::GameObject::create("m" + std::to_string(i));
+            o->transform().setPosition({0.5f * static_cast<float>(rng.range(-30, 30)), 0.0f,
+                                        0.5f * static_cast<float>(rng.range(-30, 30))});
+            if (rng.range(0, 9) == 0) o->transform().setLocalScale(glm::vec3(0.5f));
+            objects.push_back(o);
+            group.push_back(o);
+        }
+        for (int i = 0; i < n; i += 13)
+            engine::destroy(objects[static_cast<std::size_t>(i)]);
+        for (int q = 0; q < 300; ++q) {
+            const glm::vec3 from(0.25f * static_cast<float>(rng.range(-80, 80)), 0.0f,
+                                 0.25f * static_cast<float>(rng.range(-80, 80)));
+            ASSERT_EQ(goalIndex::nearest(group, from), soldierControl::nearestGrown(group, from))
+                << from.x << "," << from.z;
+        }
+        for (engine::GameObject* o : objects)
+            if (o->isAlive()) engine::destroy(o);
+        te.steps(1);
+    }
+}
+
+TEST_F(UnitsTest, SpatialGoalChoiceSeesASoldierThatJustGrewIn) {
+    for (int i = 0; i < 60; ++i)
+        soldier("enemy_" + std::to_string(i), 1, {20.0f + static_cast<float>(i), 0, 0});
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    ASSERT_TRUE(ctl(me)->actGoal);
+    EXPECT_EQ(ctl(me)->actGoal->name(), "enemy_0");
+    engine::GameObject* young = soldier("enemy_near", 1, {3, 0, 0});
+    te.steps(27);
+    ASSERT_NE(state(young), ActionType::init);
+    // Its announcement does not pull me off a soldier; my next choice takes it.
+    ctl(me)->actGoal.reset();
+    ctl(me)->setActGoal();
+    EXPECT_EQ(ctl(me)->actGoal.get(), young);
 }

@@ -1,0 +1,141 @@
+#include "game/units/goalIndex.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/units/soldierControl.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int cellOf(float v) {
+    return static_cast<int>(std::floor(v / goalIndex::kCell));
+}
+
+} // namespace
+
+goalIndex::Snapshot& goalIndex::snapshotFor(const unitLinks::Group& group) {
+    // One snapshot per side is all a battle needs; a few spare slots for more lists.
+    static std::array<Snapshot, 4> snapshots;
+    static std::size_t next = 0;
+    for (Snapshot& s : snapshots)
+        if (s.group == &group) return s;
+    Snapshot& s = snapshots[next];
+    next = (next + 1) % snapshots.size();
+    s = Snapshot{};
+    s.group = &group;
+    return s;
+}
+
+void goalIndex::build(Snapshot& s, const unitLinks::Group& group) {
+    s.entries.clear();
+    std::vector<Entry> eligible;
+    eligible.reserve(group.size());
+    int minX = std::numeric_limits<int>::max(), minZ = minX, maxX = std::numeric_limits<int>::min(),
+        maxZ = maxX;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        engine::GameObject* m = group[i].get();
+        if (!m || !soldierControl::isFullSize(*m)) continue;
+        const glm::vec3 p = m->transform().position();
+        eligible.push_back({p, static_cast<std::uint32_t>(i)});
+        minX = std::min(minX, cellOf(p.x));
+        maxX = std::max(maxX, cellOf(p.x));
+        minZ = std::min(minZ, cellOf(p.z));
+        maxZ = std::max(maxZ, cellOf(p.z));
+    }
+    if (eligible.empty()) {
+        s.width = s.height = 0;
+        s.cellStart.assign(1, 0);
+        return;
+    }
+    s.minX = minX;
+    s.minZ = minZ;
+    s.width = maxX - minX + 1;
+    s.height = maxZ - minZ + 1;
+    const std::size_t cells = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
+    s.cellStart.assign(cells + 1, 0);
+    auto cellIndex = [&](const glm::vec3& p) {
+        return static_cast<std::size_t>(cellOf(p.z) - s.minZ) * static_cast<std::size_t>(s.width) +
+               static_cast<std::size_t>(cellOf(p.x) - s.minX);
+    };
+    for (const Entry& e : eligible)
+        ++s.cellStart[cellIndex(e.pos) + 1];
+    for (std::size_t c = 0; c < cells; ++c)
+        s.cellStart[c + 1] += s.cellStart[c];
+    s.entries.resize(eligible.size());
+    std::vector<std::uint32_t> fill(s.cellStart.begin(), s.cellStart.end() - 1);
+    for (const Entry& e : eligible)
+        s.entries[fill[cellIndex(e.pos)]++] = e; // list order kept per cell
+}
+
+engine::GameObject* goalIndex::nearest(const unitLinks::Group& group, const glm::vec3& from) {
+    engine::Engine* eng = engine::Engine::currentIfAny();
+    if (group.size() < kMinIndexed || !eng) return soldierControl::nearestGrown(group, from);
+    Snapshot& s = snapshotFor(group);
+    const engine::Clock& clock = eng->clock();
+    if (s.size != group.size() || s.frame != clock.frameCount() || s.fixedStep != clock.fixedStepCount() ||
+        s.version != version_) {
+        build(s, group);
+        s.size = group.size();
+        s.frame = clock.frameCount();
+        s.fixedStep = clock.fixedStepCount();
+        s.version = version_;
+    }
+    // A grid too large to walk (members scattered far apart): the plain scan.
+    if (s.width <= 0 || static_cast<std::int64_t>(s.width) * s.height > 1 << 20)
+        return s.width <= 0 ? nullptr : soldierControl::nearestGrown(group, from);
+
+    const int cx = cellOf(from.x), cz = cellOf(from.z);
+    bool found = false;
+    float bestD = 0.0f;
+    std::uint32_t bestIndex = 0;
+    const int maxRing = std::max({std::abs(cx - s.minX), std::abs(cx - (s.minX + s.width - 1)),
+                                  std::abs(cz - s.minZ), std::abs(cz - (s.minZ + s.height - 1))});
+    auto visit = [&](int x, int z) {
+        if (x < s.minX || z < s.minZ || x >= s.minX + s.width || z >= s.minZ + s.height) return;
+        const std::size_t c = static_cast<std::size_t>(z - s.minZ) * static_cast<std::size_t>(s.width) +
+                              static_cast<std::size_t>(x - s.minX);
+        for (std::uint32_t k = s.cellStart[c]; k < s.cellStart[c + 1]; ++k) {
+            const Entry& e = s.entries[k];
+            const float d = glm::distance(e.pos, from);
+            if (!found || d < bestD || (d == bestD && e.index < bestIndex)) {
+                found = true;
+                bestD = d;
+                bestIndex = e.index;
+            }
+        }
+    };
+    for (int ring = 0; ring <= maxRing; ++ring) {
+        if (found) {
+            // Nothing outside the rings searched so far lies nearer than this
+            // (x-z distance only; a small margin covers rounding).
+            const float x0 = static_cast<float>(cx - ring + 1) * kCell,
+                        x1 = static_cast<float>(cx + ring) * kCell;
+            const float z0 = static_cast<float>(cz - ring + 1) * kCell,
+                        z1 = static_cast<float>(cz + ring) * kCell;
+            const float lower = std::min({from.x - x0, x1 - from.x, from.z - z0, z1 - from.z});
+            if (lower > bestD * 1.0001f + 1e-4f) break;
+        }
+        if (ring == 0) {
+            visit(cx, cz);
+            continue;
+        }
+        for (int x = cx - ring; x <= cx + ring; ++x) {
+            visit(x, cz - ring);
+            visit(x, cz + ring);
+        }
+        for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
+            visit(cx - ring, z);
+            visit(cx + ring, z);
+        }
+    }
+    if (!found) return nullptr;
+    engine::GameObject* best = group[bestIndex].get();
+    // The snapshot matched the list; should it not, the plain scan decides.
+    return best ? best : soldierControl::nearestGrown(group, from);
+}
