@@ -173,7 +173,8 @@ TEST_F(OverlayTest, SkullPopsUpDriftsAndGoesBackToThePool) {
     EXPECT_FALSE(skull->activeSelf());
     EXPECT_FALSE(skull->getComponent<skullPIc>()->inUse());
     // Reused for a side-0 soldier: blue and green, no colour tween.
-    engine::GameObject* again = skullPIc::create(skullTpl, layer, u, nullptr, 0);
+    engine::GameObject* fallen = engine::GameObject::create("own_9");
+    engine::GameObject* again = skullPIc::create(skullTpl, layer, fallen, nullptr, 0);
     EXPECT_EQ(again, skull);
     te.seconds(0.5f);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(image->color(), glm::vec4(0.03f, 0.53f, 0.73f, 1), 1e-5f)));
