@@ -25,24 +25,27 @@ void rangControle::keepAnge(engine::Collider& other) {
         unitC->startAttack();
         return;
     }
+    // The re-target test, its cheap conditions first (a walking unit hears
+    // about every body inside its sphere in every step).
     if (unitC->state() != ActionType::move) return;
-    auto* otherRole = otherObject.getComponent<roleProperties>();
-    if (!otherRole) return;
+    if (!isUnitScale(otherObject)) return;
     engine::GameObject* unit = gameObject().parent();
-    roleProperties* myRole = unitC->role.get();
-    if (!unit || !myRole) return;
+    if (!unit) return;
     const float R = unitC->reach();
     const glm::vec3 here = unit->transform().position();
-    // The goal out of reach ...
+    // The other strictly within reach ...
+    auto* otherBody = dynamic_cast<engine::CapsuleCollider*>(&other);
+    const float otherRadius = otherBody ? otherBody->radius() : actionControl::bodyRadius(otherObject);
+    if (!(glm::distance(otherObject.transform().position(), here) <
+          R + otherRadius * otherObject.transform().localScale().x))
+        return;
+    // ... and the goal out of reach.
     if (actionControl::inReach(*unit, R, *goal)) return;
-    // ... and the other strictly within reach.
-    const float otherReach =
-        R + actionControl::bodyRadius(otherObject) * otherObject.transform().localScale().x;
-    if (!(glm::distance(otherObject.transform().position(), here) < otherReach)) return;
-    if (!isUnitScale(otherObject)) return;
+    auto* otherRole = otherObject.getComponent<roleProperties>();
+    roleProperties* myRole = unitC->role.get();
+    if (!otherRole || !myRole || otherRole->force == myRole->force) return;
     auto* goalRole = goal->getComponent<roleProperties>();
     if ((goalRole && goalRole->Attribute.OCC == "leader") || otherRole->Attribute.OCC == "leader") return;
-    if (otherRole->force == myRole->force) return;
     if (auto* soldier = unit->getComponent<soldierControl>()) soldier->setActGoal();
 }
 
