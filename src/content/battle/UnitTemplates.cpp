@@ -58,6 +58,7 @@ GameObject* buildUnit(GameObject* parent, int type) {
     agent->setSpeed(0.0f);
     agent->setAvoidancePriority(50);
     GameObject* range = GameObject::create("range", root);
+    range->setLayer(kRangeLayer);
     auto* sphere = range->addComponent<engine::SphereCollider>(tableReach(type));
     sphere->setTrigger(true);
     range->addComponent<rangControle>();

@@ -12,6 +12,12 @@ inline constexpr const char* kSmokeTemplate = "battle/smokePre";
 inline constexpr const char* kHpBarTemplate = "battle/hpProGrassPre";
 inline constexpr const char* kSkullTemplate = "battle/skullPre";
 
+// The layer of the units' range spheres. Range spheres need to hear about
+// unit and leader bodies only: the physics world can be told that this layer
+// does not collide with itself nor with the ground (setLayerCollision), which
+// spares it one pair per two overlapping spheres.
+inline constexpr int kRangeLayer = 9;
+
 // Body capsule radius of every soldier (its reach term in distance tests).
 inline constexpr float kBodyRadius = 0.35f;
 

@@ -1,5 +1,6 @@
 #include "game/units/rangControle.h"
 
+#include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "game/battle/roleProperties.h"
 #include "game/units/actionControl.h"
@@ -32,7 +33,16 @@ void rangControle::keepAnge(engine::Collider& other) {
     engine::GameObject* unit = gameObject().parent();
     if (!unit) return;
     const float R = unitC->reach();
-    const glm::vec3 here = unit->transform().position();
+    engine::Engine* eng = engine::Engine::currentIfAny();
+    const std::int64_t step = eng ? eng->clock().fixedStepCount() : -1;
+    if (step < 0 || step != stepSeen_ || goal->id() != goalSeen_ || R != reachSeen_) {
+        hereSeen_ = unit->transform().position();
+        goalOutSeen_ = !actionControl::inReach(*unit, R, *goal);
+        stepSeen_ = step;
+        goalSeen_ = goal->id();
+        reachSeen_ = R;
+    }
+    const glm::vec3 here = hereSeen_;
     // The other strictly within reach ...
     auto* otherBody = dynamic_cast<engine::CapsuleCollider*>(&other);
     const float otherRadius = otherBody ? otherBody->radius() : actionControl::bodyRadius(otherObject);
@@ -40,7 +50,7 @@ void rangControle::keepAnge(engine::Collider& other) {
           R + otherRadius * otherObject.transform().localScale().x))
         return;
     // ... and the goal out of reach.
-    if (actionControl::inReach(*unit, R, *goal)) return;
+    if (!goalOutSeen_) return;
     auto* otherRole = otherObject.getComponent<roleProperties>();
     roleProperties* myRole = unitC->role.get();
     if (!otherRole || !myRole || otherRole->force == myRole->force) return;

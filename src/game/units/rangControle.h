@@ -9,6 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
 class actionControl;
 
 class rangControle : public engine::Component {
@@ -23,4 +27,13 @@ public:
     void onTriggerEnter(engine::Collider& other) override { keepAnge(other); }
     void onTriggerStay(engine::Collider& other) override { keepAnge(other); }
     void onTriggerExit(engine::Collider&) override { outAnge(); }
+
+private:
+    // Within one physics step nothing moves: the unit's position and whether
+    // its goal is out of reach are worked out once per step and goal.
+    std::int64_t stepSeen_ = -1;
+    engine::ObjectId goalSeen_;
+    float reachSeen_ = -1.0f;
+    glm::vec3 hereSeen_{0.0f};
+    bool goalOutSeen_ = false;
 };
