@@ -2,7 +2,9 @@
 // damage, death and the end of the battle.
 #include "UnitsTestSupport.h"
 
+#include "engine/anim/AnimationEvent.h"
 #include "engine/time/Tween.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -292,4 +294,39 @@ TEST_F(UnitsTest, GameOverKillsTheLosersAndFreezesTheWinners) {
     EXPECT_EQ(state(alreadyDead), ActionType::dide);
     te.steps(3);
     EXPECT_FALSE(ctl(w1)->actGoal) << "a winner takes no new goal";
+}
+
+TEST_F(UnitsTest, AnimationEventsReachTheUnit) {
+    engine::GameObject* enemy = grown("enemy_1", 1, {1.2f, 0, 0});
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    soldierControl* c = ctl(me);
+    engine::GameObject* effect = engine::GameObject::create("attackEffect", me);
+    effect->setActive(false);
+    c->attackEffect = effect;
+    engine::anim::AnimationEvent e;
+    e.name = "showAttackEffect";
+    EXPECT_TRUE(c->onAnimationEvent(e));
+    EXPECT_TRUE(effect->activeSelf());
+    e.name = "hideAttackEffect";
+    EXPECT_TRUE(c->onAnimationEvent(e));
+    EXPECT_FALSE(effect->activeSelf());
+    hits.clear();
+    e.name = "AttackEnemy";
+    EXPECT_TRUE(c->onAnimationEvent(e));
+    EXPECT_EQ(hitsOn("enemy_1"), 1);
+    e.name = "somethingElse";
+    EXPECT_FALSE(c->onAnimationEvent(e));
+    // Without a goal the hit moment deals nothing.
+    hits.clear();
+    c->AttackEnemy();
+    EXPECT_TRUE(hits.empty());
+    (void)enemy;
+}
+
+TEST_F(UnitsTest, ClipLengthOfAnUnknownClipIsLoggedAsZero) {
+    testsupport::LogCapture log;
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    ctl(me)->GetLengthByName("attack");
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back(), "0");
 }
