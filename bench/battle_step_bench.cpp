@@ -4,6 +4,7 @@
 // in the game. Goal: 2000 units under 4 ms, and the cost at 2000 no more than
 // ten times the cost at 250.
 #include "content/Scenes.h"
+#include "content/battle/UnitTemplates.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +33,7 @@ void BM_BattleStep(benchmark::State& state) {
     engine::anim::AnimationSystem animation(engine);
     engine::nav::NavSystem navigation(engine);
     engine::PhysicsWorld physics(engine);
+    content::battle::configurePhysics(physics);
     engine::NullRenderer renderer;
     renderer.setStatisticsEnabled(false);
     engine.addSystem(&renderer);

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "content/Scenes.h"
+#include "content/battle/UnitTemplates.h"
 #include "content/scenes/Services.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/Audio.h"
@@ -219,6 +220,7 @@ int run(const Options& o) {
     engine::anim::AnimationSystem animation(engine);
     engine::nav::NavSystem navigation(engine); // agents move in the fixed step
     engine::PhysicsWorld physics(engine);       // then trigger reports, in the same step
+    content::battle::configurePhysics(physics);
     auto desktopHost = std::make_shared<DesktopHost>();
     DesktopHostOverlay::attach(desktopHost); // its toasts and ads are drawn over the game
     Nativebridge::setHost(desktopHost);

@@ -8,6 +8,7 @@
 #include "engine/core/Templates.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Image.h"
 #include "game/data/soliderDataManager.h"
 #include "game/units/aoeEffect.h"
@@ -148,6 +149,11 @@ void registerUnitTemplates() {
     engine::Templates::add(kSmokeTemplate, buildSmoke);
     engine::Templates::add(kHpBarTemplate, buildHpBar);
     engine::Templates::add(kSkullTemplate, buildSkull);
+}
+
+void configurePhysics(engine::PhysicsWorld& physics) {
+    physics.setLayerCollision(kRangeLayer, kRangeLayer, false);
+    physics.setLayerCollision(kRangeLayer, 8, false); // the ground
 }
 
 } // namespace content::battle

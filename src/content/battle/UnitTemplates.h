@@ -4,6 +4,10 @@
 // bars and skull markers, plus the (unpooled) area blast.
 #pragma once
 
+namespace engine {
+class PhysicsWorld;
+}
+
 namespace content::battle {
 
 inline constexpr const char* kBulletTemplate = "battle/bulletPre";
@@ -17,6 +21,10 @@ inline constexpr const char* kSkullTemplate = "battle/skullPre";
 // does not collide with itself nor with the ground (setLayerCollision), which
 // spares it one pair per two overlapping spheres.
 inline constexpr int kRangeLayer = 9;
+
+// Tells the physics world that range spheres pair with bodies only (not with
+// each other, not with the ground on layer 8).
+void configurePhysics(engine::PhysicsWorld& physics);
 
 // Body capsule radius of every soldier (its reach term in distance tests).
 inline constexpr float kBodyRadius = 0.35f;
