@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Image.h"
+#include "game/battle/roleProperties.h"
 #include "game/data/soliderDataManager.h"
 #include "game/units/aoeEffect.h"
 #include "game/units/bulletPre.h"
@@ -50,6 +51,17 @@ float tableReach(int type) {
     return data->initData[static_cast<std::size_t>(type)].ATR / 100.0f;
 }
 
+// Types without a "xiaoreng" part show their side on a "sideMark" part that
+// the game does not recolour; this paints it for the unit's side once the
+// director has told the unit its side.
+class sideMarkColour : public engine::Component {
+public:
+    void start() override {
+        if (auto* role = gameObject().getComponent<roleProperties>())
+            models::setSoldierSide(&gameObject(), role->force);
+    }
+};
+
 GameObject* buildUnit(GameObject* parent, int type) {
     GameObject* root = models::buildSoldier(parent, type, 0);
     if (!root) return nullptr;
@@ -65,6 +77,7 @@ GameObject* buildUnit(GameObject* parent, int type) {
     range->addComponent<rangControle>();
     if (diesWithSmoke(type)) GameObject::create("EffectsDie", root);
     auto* unit = root->addComponent<soldierControl>();
+    if (!models::hasXiaoreng(type)) root->addComponent<sideMarkColour>();
     unit->attackAudio = SoundLibrary::shared().clip(attackSound(type));
     return root;
 }
