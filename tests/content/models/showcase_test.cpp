@@ -5,7 +5,7 @@
 // saved to $LL_MODELS_SNAPSHOT (a PNG path) when set. LL_SHOWCASE_STATE
 // (idle, walk, attack, death, win) and LL_SHOWCASE_TIME (seconds into it)
 // pose every model, to look at the clips.
-#include "engine/render/GlTestWindow.h"
+#include "support/GlTestWindow.h"
 
 #include "content/models/Effects.h"
 #include "content/models/Leaders.h"

@@ -2,7 +2,7 @@
 // pixels back. Runs where a display is available (xvfb-run -a), skips elsewhere.
 // With LL_RENDER_SNAPSHOT set to a folder, the showcase scene is saved there as
 // a PNG to look at.
-#include "GlTestWindow.h"
+#include "support/GlTestWindow.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

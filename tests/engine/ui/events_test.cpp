@@ -3,7 +3,7 @@
 // and its parents, buttons with their interactable state and press feedback,
 // drags, events handed to a chosen element, and handlers that destroy what
 // they are called on.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/UIRect.h"
 
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // rotation; the canvas's scaling on the two screen sizes the game targets;
 // mapping points between the screen, the canvas and an element's own
 // coordinates.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"

@@ -1,7 +1,7 @@
 // Finding the elements under a screen point: front-most first, every element
 // that is hit, and what keeps an element from being hit (raycast target off,
 // inactive, outside a mask, a fade group letting the pointer through).
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"

@@ -3,7 +3,7 @@
 // path, and a real OpenGL picture of a small screen (where a display is
 // available, for example under xvfb-run; set LL_UI_SNAPSHOT to a folder to
 // keep the picture).
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderer.h"
 
-#include "engine/render/GlTestWindow.h"
+#include "support/GlTestWindow.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Chinese and English strings (widths, wrapping and where lines may break,
 // alignment, best fit, truncation) with the real font, plus the glyph atlas
 // that rasterises every glyph once.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"

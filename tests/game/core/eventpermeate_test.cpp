@@ -5,7 +5,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
-#include "engine/ui/UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Tween.h"
 #include "engine/time/TweenManager.h"
-#include "engine/ui/UiTestSupport.h"
+#include "support/UiTestSupport.h"
 #include "game/tutorial/guideState.h"
 
 #include <algorithm>

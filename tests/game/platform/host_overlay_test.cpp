@@ -23,7 +23,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIRenderer.h"
 
-#include "engine/render/GlTestWindow.h"
+#include "support/GlTestWindow.h"
 #include "support/LogCapture.h"
 #include "support/TestEngine.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/ui/UiTestSupport.h"
+#include "support/UiTestSupport.h"
 #include "game/data/gameDataManager.h"
 #include "game/platform/soundManager.h"
 
