@@ -59,15 +59,15 @@ std::vector<std::uint8_t> monoWav(std::span<const std::int16_t> samples, int sam
 // Seconds of sound in a WAV file, read without a device; a negative value when
 // the data is no WAV SDL can read.
 float wavLength(const std::vector<std::uint8_t>& data) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &bytes)) return -1.0f;
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &bytes)) return -1.0f;
     SDL_FreeWAV(buffer);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return -1.0f;
-    return static_cast<float>(bytes / static_cast<Uint32>(frameBytes)) / static_cast<float>(spec.freq);
+    const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+    if (frameBytes <= 0 || format.freq <= 0) return -1.0f;
+    return static_cast<float>(bytes / static_cast<Uint32>(frameBytes)) / static_cast<float>(format.freq);
 }
 
 // Seconds of sound in a chunk made for the open device.
