@@ -30,6 +30,9 @@
 #include "game/core/GameObjectPool.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
+#include "game/units/skullPIc.h"
+#include "game/units/soliderHpUI.h"
+#include "game/units/unitLinks.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -67,6 +70,35 @@ public:
                         t->setText(std::to_string(
                             static_cast<int>(table->data[static_cast<std::size_t>(id - 1)].EXP)));
         }
+    }
+};
+
+// Makes the units' hit-point bars and skull markers on this interface layer,
+// until the battle interface takes over that job: the units ask for them
+// through their links when they grow in and when they die.
+class unitOverlayLayer : public engine::Component {
+public:
+    engine::Ref<engine::Camera> camera;
+
+    void awake() override {
+        unitLinks& links = unitLinks::current();
+        const engine::Template* bar = engine::Templates::find(battle::kHpBarTemplate);
+        const engine::Template* skull = engine::Templates::find(battle::kSkullTemplate);
+        const engine::Ref<GameObject> layer(&gameObject());
+        const engine::Ref<engine::Camera> cam = camera;
+        links.setHpProGrass = [layer, cam, bar](GameObject* unit, int force) -> GameObject* {
+            GameObject* l = layer.get();
+            return l && bar ? soliderHpUI::create(bar, l, unit, cam.get(), force) : nullptr;
+        };
+        links.setSkull = [layer, cam, skull](GameObject* unit, int force) {
+            if (GameObject* l = layer.get(); l && skull) skullPIc::create(skull, l, unit, cam.get(), force);
+        };
+    }
+
+    void onDestroy() override {
+        unitLinks& links = unitLinks::current();
+        links.setHpProGrass = nullptr;
+        links.setSkull = nullptr;
     }
 };
 
@@ -308,6 +340,8 @@ void buildBattleScene(engine::Scene&) {
 
     GameObject* canvasObj = GameObject::create("Canvas");
     canvasObj->addComponent<engine::ui::Canvas>();
+    GameObject* overlays = uiElement("unitOverlays", canvasObj, {0.5f, 0.5f}, {0, 0}, {750, 1334});
+    overlays->addComponent<unitOverlayLayer>()->camera = cam;
     buildBars(canvasObj);
     GameObject* blackPanel = uiElement("blackPanel", canvasObj, {0.5f, 0.5f}, {0, 0}, {2000, 3000});
     blackPanel->addComponent<engine::ui::Image>()->setColor({0.0f, 0.0f, 0.0f, 0.6f});
