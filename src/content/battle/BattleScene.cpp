@@ -5,6 +5,7 @@
 #include "content/models/Leaders.h"
 #include "content/models/ModelKit.h"
 #include "content/models/Textures.h"
+#include "content/scenes/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/nav/NavMesh.h"
@@ -101,29 +102,6 @@ public:
         links.setSkull = nullptr;
     }
 };
-
-GameObject* uiElement(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                      glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-    GameObject* g = GameObject::create(name, parent);
-    auto& r = g->rectTransform();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = pivot;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return g;
-}
-
-engine::ui::Text* label(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                        glm::vec2 size, int fontSize) {
-    GameObject* g = uiElement(name, parent, anchor, pos, size);
-    auto* t = g->addComponent<engine::ui::Text>();
-    t->setFontSize(fontSize);
-    t->setAlignment(engine::ui::TextAnchor::MiddleCenter);
-    t->setColor({1, 1, 1, 1});
-    t->setShadow(true, {0.0f, 0.0f, 0.0f, 0.45f});
-    t->setRaycastTarget(false); // labels never catch the pointer: drawing goes through them
-    return t;
-}
 
 GameObject* meshObject(const std::string& name, GameObject* parent, const engine::MeshBuilder& b) {
     GameObject* g = GameObject::create(name, parent);
@@ -222,11 +200,11 @@ void buildBars(GameObject* canvasObj) {
         auto* fillImage = fill->addComponent<engine::ui::Image>();
         fillImage->setColor({c.r, c.g, c.b, 1.0f});
         fillImage->setRaycastTarget(false);
-        label(bar, "expNum", {0.5f, 1.0f}, {0, 24}, {90, 40}, 28);
+        uiLabel(bar, "expNum", {0.5f, 1.0f}, {0, 24}, {90, 40}, 28);
     }
 
-    bars->leaderHp[0] = label(hud, "ownLeaderHp", {0.5f, 0.0f}, {130, 250}, {200, 44}, 30);
-    bars->leaderHp[1] = label(hud, "enemyLeaderHp", {0.5f, 1.0f}, {0, -50}, {300, 44}, 30);
+    bars->leaderHp[0] = uiLabel(hud, "ownLeaderHp", {0.5f, 0.0f}, {130, 250}, {200, 44}, 30);
+    bars->leaderHp[1] = uiLabel(hud, "enemyLeaderHp", {0.5f, 1.0f}, {0, -50}, {300, 44}, 30);
 
     GameObject* cardFrame = uiElement("cardBar", hud, {0.5f, 0.0f}, {0, 120}, {720, 170});
     for (int i = 0; i < 5; ++i) {
@@ -234,7 +212,7 @@ void buildBars(GameObject* canvasObj) {
                                      {(static_cast<float>(i) - 2.0f) * 138.0f, 0}, {124, 124});
         card->addComponent<engine::ui::Image>();
         auto* button = card->addComponent<engine::ui::Button>();
-        label(card, "cost", {1.0f, 0.0f}, {-22, 20}, {40, 32}, 24);
+        uiLabel(card, "cost", {1.0f, 0.0f}, {-22, 20}, {40, 32}, 24);
         engine::Ref<battleBars> ref = bars;
         button->onClick().addListener([ref, i] {
             if (battleBars* b = ref.get()) b->chooseCard(i);

@@ -1,6 +1,7 @@
 #include "content/scenes/FirstScene.h"
 
 #include "content/scenes/GalleryScene.h"
+#include "content/scenes/UiBuild.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -15,21 +16,9 @@ namespace {
 
 using engine::GameObject;
 
-GameObject* element(const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
-    GameObject* g = GameObject::create(name, parent);
-    auto& r = g->rectTransform();
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return g;
-}
-
 engine::ui::Text* text(GameObject* parent, const char* name, const char* s, glm::vec2 pos, int size) {
-    GameObject* g = element(name, parent, pos, {700, size * 1.6f});
-    auto* t = g->addComponent<engine::ui::Text>();
+    engine::ui::Text* t = uiLabel(parent, name, {0.5f, 0.5f}, pos, {700, size * 1.6f}, size);
     t->setText(s);
-    t->setFontSize(size);
-    t->setAlignment(engine::ui::TextAnchor::MiddleCenter);
-    t->setShadow(true, {0.0f, 0.0f, 0.0f, 0.35f});
     return t;
 }
 
@@ -46,7 +35,7 @@ void buildFirstScene(engine::Scene&) {
     text(canvas, "title", "线条军团", {0, 260}, 96);
     text(canvas, "titleEn", "Line Legion", {0, 150}, 52);
 
-    GameObject* button = element("galleryButton", canvas, {0, -160}, {380, 110});
+    GameObject* button = uiElement("galleryButton", canvas, {0.5f, 0.5f}, {0, -160}, {380, 110});
     button->addComponent<engine::ui::Image>()->setColor({1.0f, 0.62f, 0.16f, 1.0f});
     auto* btn = button->addComponent<engine::ui::Button>();
     button->addComponent<btnClickSound>();

@@ -4,6 +4,7 @@
 #include "content/models/Leaders.h"
 #include "content/models/Soldiers.h"
 #include "content/models/Textures.h"
+#include "content/scenes/UiBuild.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -140,24 +141,12 @@ void buildUnits() {
     effects->addComponent<galleryEffectLoop>(1.2f);
 }
 
-GameObject* uiElement(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-    GameObject* g = GameObject::create(name, parent);
-    auto& r = g->rectTransform();
-    r.anchorMin = r.anchorMax = anchor;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return g;
-}
-
+// A label with its text and colour.
 engine::ui::Text* label(GameObject* parent, const std::string& name, const std::string& text, glm::vec2 anchor,
                         glm::vec2 pos, glm::vec2 size, int fontSize, glm::vec4 color) {
-    GameObject* g = uiElement(name, parent, anchor, pos, size);
-    auto* t = g->addComponent<engine::ui::Text>();
+    engine::ui::Text* t = uiLabel(parent, name, anchor, pos, size, fontSize);
     t->setText(text);
-    t->setFontSize(fontSize);
-    t->setAlignment(engine::ui::TextAnchor::MiddleCenter);
     t->setColor(color);
-    t->setShadow(true, {0.0f, 0.0f, 0.0f, 0.35f});
     return t;
 }
 
