@@ -239,8 +239,25 @@ int run(const Options& o) {
         std::fprintf(stderr, "no scene named %s\n", first.c_str());
         return 2;
     }
-    if (o.demo) printDemoReport();
-    const int code = o.headless ? runHeadless(o, engine) : runWindowed(o, engine);
+    int code = 0;
+    if (o.demo) {
+        printDemoReport();
+        // Then one battle of the first stage with the player's queue, played by
+        // the automatic player on a store kept in memory, so the save stays as it was.
+        engine::storage::setSettings(std::make_unique<engine::storage::SettingsStore>(""));
+        Options demo = o;
+        demo.simStage = 1;
+        demo.simBattles = 1;
+        demo.simQueue.clear();
+        for (int id : gameDataManager::BattleQueue)
+            if (id > 0) demo.simQueue += (demo.simQueue.empty() ? "" : ",") + std::to_string(id);
+        if (demo.simQueue.empty()) demo.simQueue = "2,1";
+        std::printf("  playing stage 1 with the automatic player...\n");
+        std::fflush(stdout);
+        code = runSimulate(demo, engine);
+    } else {
+        code = o.headless ? runHeadless(o, engine) : runWindowed(o, engine);
+    }
     engine::Audio::close();
     engine::log::closeFile();
     return code;
