@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/FrameStatsReport.h"
+#include "app/Simulator.h"
 #include "content/Scenes.h"
 #include "content/battle/UnitTemplates.h"
 #include "content/scenes/Services.h"
@@ -7,22 +9,21 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/log/Log.h"
 #include "engine/platform/SystemLanguage.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/ui/UIEventSystem.h"
-#include "engine/ui/UIRenderer.h"
-#include "app/FrameStatsReport.h"
-#include "app/Simulator.h"
 #include "engine/platform/Window.h"
 #include "engine/random/Random.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/storage/DataPaths.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIRenderer.h"
+#include "game/data/LogiTool.h"
 #include "game/data/checkDataManager.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
@@ -35,10 +36,10 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,24 +64,20 @@ void setUpStorage(const Options& o) {
     engine::storage::setSettings(std::make_unique<engine::storage::SettingsStore>(dataDir + "settings.db"));
 }
 
-std::string joined(const std::vector<int>& v) {
-    std::string out;
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
-    return out;
-}
-
 // What the headless demo prints: the state the game started from.
 void printDemoReport() {
     const auto& soldiers = soliderDataManager::Instance->data;
     const auto& stages = checkDataManager::Instance->data;
     int owned = 0;
-    for (const auto& s : soldiers) owned += static_cast<int>(s.ISGet) == 1;
+    for (const auto& s : soldiers)
+        owned += static_cast<int>(s.ISGet) == 1;
     std::printf("Line Legion headless demo\n");
     std::printf("  data folder   %s\n", engine::storage::persistentDataPath().c_str());
     std::printf("  coins         %d\n", gameDataManager::coin);
-    std::printf("  stages        next %s of %zu (page %d)\n", joined(gameDataManager::Level).c_str(), stages.size(),
+    std::printf("  stages        next %s of %zu (page %d)\n",
+                LogiTool::ArryToString(gameDataManager::Level).c_str(), stages.size(),
                 gameDataManager::LevelType);
-    std::printf("  battle queue  %s\n", joined(gameDataManager::BattleQueue).c_str());
+    std::printf("  battle queue  %s\n", LogiTool::ArryToString(gameDataManager::BattleQueue).c_str());
     std::printf("  soldier types %zu, %d owned\n", soldiers.size(), owned);
     std::printf("  language      %s\n", gameDataManager::isEnglish ? "English" : "Simplified Chinese");
     std::fflush(stdout);
@@ -122,7 +119,9 @@ int driveFrames(const Options& o, engine::Engine& engine, engine::Renderer& rend
 
 int runHeadless(const Options& o, engine::Engine& engine) {
     if (!o.screenshot.empty()) {
-        std::fprintf(stderr, "--screenshot needs a window: run without --headless (under xvfb-run without a display)\n");
+        std::fprintf(
+            stderr,
+            "--screenshot needs a window: run without --headless (under xvfb-run without a display)\n");
         return 2;
     }
     engine::NullRenderer renderer;
@@ -130,7 +129,8 @@ int runHeadless(const Options& o, engine::Engine& engine) {
     engine.addSystem(&renderer);
     engine::ui::UIRenderer ui(renderer);
     // Headless frames are exactly one fixed step long, so runs repeat exactly.
-    const int code = driveFrames(o, engine, renderer, engine::Clock::kFixedDelta, [] { return true; }, [] {});
+    const int code = driveFrames(
+        o, engine, renderer, engine::Clock::kFixedDelta, [] { return true; }, [] {});
     engine.removeSystem(&renderer);
     return code;
 }
@@ -150,8 +150,8 @@ int runWindowed(const Options& o, engine::Engine& engine) {
     std::optional<engine::ui::UIRenderer> ui(std::in_place, *renderer);
     // A screenshot is taken at an exact game time, so its frames are fixed steps.
     const float fixedFrame = o.screenshot.empty() ? 0.0f : 1.0f / 60.0f;
-    const int code = driveFrames(o, engine, *renderer, fixedFrame, [&] { return window.pumpEvents(); },
-                                 [&] { window.present(); });
+    const int code = driveFrames(
+        o, engine, *renderer, fixedFrame, [&] { return window.pumpEvents(); }, [&] { window.present(); });
     ui.reset(); // before the renderer it draws with
     engine.removeSystem(renderer.get());
     return code;
@@ -219,7 +219,7 @@ int run(const Options& o) {
     engine.addSystem(&uiEvents);
     engine::anim::AnimationSystem animation(engine);
     engine::nav::NavSystem navigation(engine); // agents move in the fixed step
-    engine::PhysicsWorld physics(engine);       // then trigger reports, in the same step
+    engine::PhysicsWorld physics(engine);      // then trigger reports, in the same step
     content::battle::configurePhysics(physics);
     auto desktopHost = std::make_shared<DesktopHost>();
     DesktopHostOverlay::attach(desktopHost); // its toasts and ads are drawn over the game
@@ -227,20 +227,14 @@ int run(const Options& o) {
     content::registerScenes(engine.scenes());
     startUp::initServices();
     content::buildLastingServices();
-    if (o.simulate) {
-        const int code = runSimulate(o, engine);
-        engine::Audio::close();
-        std::error_code ec;
-        if (!simDir.empty()) std::filesystem::remove_all(simDir, ec);
-        return code;
-    }
-    const std::string first = o.scene.empty() ? content::kFirstScene : o.scene;
-    if (!engine.scenes().loadScene(first)) {
-        std::fprintf(stderr, "no scene named %s\n", first.c_str());
-        return 2;
-    }
     int code = 0;
-    if (o.demo) {
+    const std::string first = o.scene.empty() ? content::kFirstScene : o.scene;
+    if (o.simulate) {
+        code = runSimulate(o, engine);
+    } else if (!engine.scenes().loadScene(first)) {
+        std::fprintf(stderr, "no scene named %s\n", first.c_str());
+        code = 2;
+    } else if (o.demo) {
         printDemoReport();
         // Then one battle of the first stage with the player's queue, played by
         // the automatic player on a store kept in memory, so the save stays as it was.
@@ -248,10 +242,10 @@ int run(const Options& o) {
         Options demo = o;
         demo.simStage = 1;
         demo.simBattles = 1;
-        demo.simQueue.clear();
+        std::vector<int> queue;
         for (int id : gameDataManager::BattleQueue)
-            if (id > 0) demo.simQueue += (demo.simQueue.empty() ? "" : ",") + std::to_string(id);
-        if (demo.simQueue.empty()) demo.simQueue = "2,1";
+            if (id > 0) queue.push_back(id);
+        demo.simQueue = queue.empty() ? "2,1" : LogiTool::ArryToString(queue);
         std::printf("  playing stage 1 with the automatic player...\n");
         std::fflush(stdout);
         code = runSimulate(demo, engine);
@@ -260,6 +254,8 @@ int run(const Options& o) {
     }
     engine::Audio::close();
     engine::log::closeFile();
+    std::error_code ec;
+    if (!simDir.empty()) std::filesystem::remove_all(simDir, ec);
     return code;
 }
 

@@ -84,6 +84,15 @@ float LogiTool::HurtCount(float num, const std::string& myOcc, const std::string
     return std::max(num, 0.0f);
 }
 
+std::string LogiTool::ArryToString(const std::vector<int>& arr) {
+    std::string out;
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(arr[i]);
+    }
+    return out;
+}
+
 std::vector<int> LogiTool::StringToArry(const std::string& str) {
     std::vector<int> out;
     std::size_t begin = 0;

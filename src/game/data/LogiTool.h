@@ -60,6 +60,8 @@ public:
     // "2,1,0,0,0" -> {2, 1, 0, 0, 0}. Throws std::invalid_argument when a piece is
     // empty or not a decimal int (so "" and "1,,2" throw).
     [[nodiscard]] static std::vector<int> StringToArry(const std::string& str);
+    // The inverse: the ints in decimal joined by "," (how int lists are stored).
+    [[nodiscard]] static std::string ArryToString(const std::vector<int>& arr);
 
     // EN when the player reads English (gameDataManager::isEnglish), else ZN.
     [[nodiscard]] static std::string YuYan(const std::string& EN, const std::string& ZN);

@@ -22,15 +22,6 @@ std::vector<int> defaultLevel() {
     return {1, 1, 1};
 }
 
-std::string joinInts(const std::vector<int>& values) {
-    std::string out;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ',';
-        out += std::to_string(values[i]);
-    }
-    return out;
-}
-
 // A stored int list, or the fallback (logged) when the key holds something that
 // is not a list of `length` ints.
 std::vector<int> readList(const std::string& key, std::size_t length, std::vector<int> fallback) {
@@ -49,7 +40,7 @@ std::vector<int> readList(const std::string& key, std::size_t length, std::vecto
             problem = "不是以逗号分隔的整数";
         }
     }
-    engine::log::write("存档数据损坏: " + key + " " + problem + ", 使用默认值 " + joinInts(fallback));
+    engine::log::write("存档数据损坏: " + key + " " + problem + ", 使用默认值 " + LogiTool::ArryToString(fallback));
     return fallback;
 }
 
@@ -82,15 +73,15 @@ void repairQueue(std::vector<int>& queue) {
             dropped = true;
     }
     if (packed.empty()) {
-        engine::log::write("存档数据损坏: BattleQueue " + joinInts(queue) +
+        engine::log::write("存档数据损坏: BattleQueue " + LogiTool::ArryToString(queue) +
                            " 没有可用的兵种, 使用默认值 2,1,0,0,0");
         queue = defaultQueue();
         return;
     }
     if (!dropped) return;
     packed.resize(kQueueSlots, 0);
-    engine::log::write("存档数据损坏: BattleQueue " + joinInts(queue) + " 含无效兵种, 改为 " +
-                       joinInts(packed));
+    engine::log::write("存档数据损坏: BattleQueue " + LogiTool::ArryToString(queue) + " 含无效兵种, 改为 " +
+                       LogiTool::ArryToString(packed));
     queue = std::move(packed);
 }
 
@@ -103,7 +94,7 @@ void repairLevel(std::vector<int>& level) {
             n = 1;
             changed = true;
         }
-    if (changed) engine::log::write("存档数据损坏: Level 含小于 1 的关卡, 改为 " + joinInts(level));
+    if (changed) engine::log::write("存档数据损坏: Level 含小于 1 的关卡, 改为 " + LogiTool::ArryToString(level));
 }
 
 int clampLogged(const std::string& key, int value, int lo, int hi, int replacement) {
@@ -141,8 +132,8 @@ void gameDataManager::getData() {
 void gameDataManager::saveData() {
     auto& store = engine::storage::settings();
     store.beginBatch();
-    store.setString("Level", joinInts(Level));
-    store.setString("BattleQueue", joinInts(BattleQueue));
+    store.setString("Level", LogiTool::ArryToString(Level));
+    store.setString("BattleQueue", LogiTool::ArryToString(BattleQueue));
     store.setInt("LevelType", LevelType);
     store.setInt("coin", coin);
     store.setInt("limitLvL", limitLvL);
