@@ -48,10 +48,14 @@ void BM_BattleStep(benchmark::State& state) {
     engine.runFor(2.0f); // past the set-up
 
     gamePlayManager* director = playSceneManager::Instance->gamePlayManager.get();
-    const int perSide = static_cast<int>(state.range(0)) / 2;
-    // Two facing blocks, close enough to be fighting within a few seconds.
+    // The enemy sends no waves of its own, so the count stays near the one asked for.
+    director->Exp[1] = 0;
+    director->add_Exp[1] = 1 << 30;
+    // Two facing blocks, close enough to be fighting within a few seconds;
+    // each placement brings a pair.
+    const int placementsPerSide = static_cast<int>(state.range(0)) / 4;
     for (int side = 0; side < 2; ++side)
-        for (int i = 0; i < perSide; ++i) {
+        for (int i = 0; i < placementsPerSide; ++i) {
             const float x = static_cast<float>(i % 25) * 0.9f - 11.0f;
             const float z = (side == 0 ? -2.5f : 2.5f) + (side == 0 ? -1.0f : 1.0f) * static_cast<float>(i / 25) * 0.9f;
             director->setSoldier({x, 0.0f, z}, i % 9, side);
@@ -61,6 +65,7 @@ void BM_BattleStep(benchmark::State& state) {
     for (auto _ : state) engine.runFrame(engine::Clock::kFixedDelta);
     state.counters["living"] =
         static_cast<double>(director->own_soldierGroup.size() + director->enemy_soldierGroup.size());
+    state.counters["pairs"] = static_cast<double>(physics.pairCount());
     engine.removeSystem(&renderer);
 }
 

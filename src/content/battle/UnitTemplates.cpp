@@ -84,6 +84,7 @@ GameObject* buildUnit(GameObject* parent, int type) {
 
 GameObject* buildBullet(GameObject* parent) {
     GameObject* root = models::buildProjectile(parent);
+    root->setLayer(kProjectileLayer);
     root->addComponent<engine::SphereCollider>(0.3f)->setTrigger(true);
     auto* bullet = root->addComponent<bulletPre>();
     bullet->boomF = root->find("effect");
@@ -167,6 +168,8 @@ void registerUnitTemplates() {
 void configurePhysics(engine::PhysicsWorld& physics) {
     physics.setLayerCollision(kRangeLayer, kRangeLayer, false);
     physics.setLayerCollision(kRangeLayer, 8, false); // the ground
+    for (const int other : {kRangeLayer, kProjectileLayer, 8})
+        physics.setLayerCollision(kProjectileLayer, other, false);
 }
 
 } // namespace content::battle

@@ -21,9 +21,12 @@ inline constexpr const char* kSkullTemplate = "battle/skullPre";
 // does not collide with itself nor with the ground (setLayerCollision), which
 // spares it one pair per two overlapping spheres.
 inline constexpr int kRangeLayer = 9;
+// The layer of projectiles: they look for their target's body only, so they
+// pair neither with range spheres nor with each other nor with the ground.
+inline constexpr int kProjectileLayer = 10;
 
-// Tells the physics world that range spheres pair with bodies only (not with
-// each other, not with the ground on layer 8).
+// Tells the physics world that range spheres and projectiles pair with bodies
+// only (not with each other, not with the ground on layer 8).
 void configurePhysics(engine::PhysicsWorld& physics);
 
 // Body capsule radius of every soldier (its reach term in distance tests).

@@ -49,6 +49,7 @@ void Component::destroyNow() {
         onDisable();
     }
     destroyed_ = true;
+    if (gameObject_) gameObject_->forgetLookups();
     if (awoken_) onDestroy();
     markDestroyed();
 }

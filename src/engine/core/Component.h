@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -51,10 +52,19 @@ public:
     virtual void lateUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    // Physics trigger reports (sent to every component of both objects).
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
+    // Physics trigger reports (sent to every component of both objects). The
+    // defaults only note that this component ignores the report, so that the
+    // physics world stops calling it (most components of a unit never listen,
+    // and a crowded battle has hundreds of thousands of reports a step);
+    // overrides must not call them.
+    virtual void onTriggerEnter(Collider&) { ignoredReports_ |= kIgnoresEnter; }
+    virtual void onTriggerStay(Collider&) { ignoredReports_ |= kIgnoresStay; }
+    virtual void onTriggerExit(Collider&) { ignoredReports_ |= kIgnoresExit; }
+
+    static constexpr std::uint8_t kIgnoresEnter = 1, kIgnoresStay = 2, kIgnoresExit = 4;
+    static constexpr std::uint8_t kIgnoresAll = kIgnoresEnter | kIgnoresStay | kIgnoresExit;
+    // The trigger reports this component was seen to ignore (kIgnores* bits).
+    [[nodiscard]] std::uint8_t ignoredReports() const noexcept { return ignoredReports_; }
 
 private:
     friend class GameObject;
@@ -69,6 +79,7 @@ private:
     bool started_ = false;
     bool activeCalled_ = false; // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
+    std::uint8_t ignoredReports_ = 0;
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     std::size_t activeSlot_ = kNoSlot; // index in the engine's list of active components
 };

@@ -76,6 +76,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    forgetLookups();
     if (engine.constructing())
         engine.scheduleAwake(raw);
     else if (activeInHierarchy())

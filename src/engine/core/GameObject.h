@@ -8,10 +8,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -65,12 +67,24 @@ public:
         return raw;
     }
 
+    // The first live component that is a T. The last few answers are kept
+    // (until a component is added or destroyed): units look up each other's
+    // records many times a step, and a search casts every component.
     template <class T>
     [[nodiscard]] T* getComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        lookups_[nextLookup_] = {type, found};
+        nextLookup_ = (nextLookup_ + 1) % kLookups;
+        return found;
     }
 
     template <class T>
@@ -121,6 +135,8 @@ private:
     }
 
     void attach(std::unique_ptr<Component> c);
+    // Drops the kept getComponent answers (the components changed).
+    void forgetLookups() const noexcept { lookups_ = {}; }
     // Runs awake/onEnable or onDisable on the subtree whose effective activity changed.
     void propagateActivation(bool nowActive);
     std::unique_ptr<GameObject> detachFromParent();
@@ -137,6 +153,13 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr; // a T*, or none
+    };
+    static constexpr unsigned kLookups = 4;
+    mutable std::array<Lookup, kLookups> lookups_{};
+    mutable unsigned nextLookup_ = 0;
     Transform transform_{*this};
     std::unique_ptr<RectTransform> rect_;
 };

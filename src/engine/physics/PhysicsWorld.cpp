@@ -28,6 +28,22 @@ double latticeCell(double v, double invCell) noexcept {
     return std::clamp(std::floor(v * invCell), lo, hi);
 }
 
+} // namespace
+
+std::uint8_t PhysicsWorld::ignoreBit(Report report) noexcept {
+    switch (report) {
+    case Report::Enter:
+        return Component::kIgnoresEnter;
+    case Report::Stay:
+        return Component::kIgnoresStay;
+    case Report::Exit:
+        break;
+    }
+    return Component::kIgnoresExit;
+}
+
+namespace {
+
 std::uint32_t layerBit(int layer) noexcept {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
@@ -477,6 +493,7 @@ void PhysicsWorld::deliver() {
 // step's pairs are all still there and taking part, and their objects active.
 
 inline void PhysicsWorld::call(Component& c, Collider& other, Report report) {
+    if (c.ignoredReports() & ignoreBit(report)) return;
     switch (report) {
     case Report::Enter:
         c.onTriggerEnter(other);
@@ -510,7 +527,8 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
     // itself is not told.
     receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
     for (const auto& c : receiver.object->components())
-        if (c.get() != receiver.collider) receivers_.push_back(c.get());
+        if (c.get() != receiver.collider && c->ignoredReports() != Component::kIgnoresAll)
+            receivers_.push_back(c.get());
     receiver.receiverCount = static_cast<std::uint32_t>(receivers_.size()) - receiver.receivers;
 }
 

@@ -4,7 +4,9 @@
 // objects: onTriggerEnter when a pair starts, onTriggerStay in every later step
 // while it lasts, onTriggerExit when it ends. Each object's components get the
 // other collider; only components that are enabled and active hear anything,
-// and the collider itself is not told. Every live collider belongs to the one
+// and the collider itself is not told. A component that does not handle a
+// kind of report is called for it once and then no more (see
+// Component::ignoredReports). Every live collider belongs to the one
 // world there is (make one per engine).
 //
 // Order, so that battles replay the same way: first every pair that ended,
@@ -157,6 +159,7 @@ private:
     void tellCurrent(Proxy& receiver, const Proxy& other, Report report);
     void tellEnded(Collider& receiver, Collider& other);
     static void call(Component& c, Collider& other, Report report);
+    [[nodiscard]] static std::uint8_t ignoreBit(Report report) noexcept;
 
     Engine* engine_ = nullptr;
     float cellSize_ = 2.0f;

@@ -81,7 +81,7 @@ void soldierControl::setActGoal() {
     if (!group || group->empty())
         candidate = aimLeader.get();
     else
-        candidate = nearestGrown(*group, gameObject().transform().position());
+        candidate = goalIndex::nearest(*group, gameObject().transform().position());
     if (!candidate) return;
     setState(ActionType::move);
     setAgentStop(false);

@@ -256,4 +256,40 @@ TEST_F(HierarchyTest, ComponentsInChildrenDepthFirst) {
     EXPECT_EQ(a->getComponentInChildren<Mark>()->n, 2);
 }
 
+// getComponent keeps its last answers: they must follow every added and
+// destroyed component, a remembered "none" included, and interfaces found by
+// cross-cast must come back as the same object.
+struct Listener {
+    virtual ~Listener() = default;
+    virtual int heard() const = 0;
+};
+class Ear : public engine::Component, public Listener {
+public:
+    int heard() const override { return 7; }
+};
+
+TEST_F(HierarchyTest, ComponentLookupsFollowAddedAndDestroyedComponents) {
+    GameObject* o = GameObject::create("o");
+    EXPECT_EQ(o->getComponent<Mark>(), nullptr); // remembered as none
+    Mark* first = o->addComponent<Mark>(1);
+    EXPECT_EQ(o->getComponent<Mark>(), first);
+    Mark* second = o->addComponent<Mark>(2);
+    EXPECT_EQ(o->getComponent<Mark>(), first); // still the first of its kind
+    engine::destroy(first);
+    EXPECT_EQ(o->getComponent<Mark>(), second);
+    Ear* ear = o->addComponent<Ear>();
+    ASSERT_NE(o->getComponent<Listener>(), nullptr);
+    EXPECT_EQ(o->getComponent<Listener>(), static_cast<Listener*>(ear));
+    EXPECT_EQ(o->getComponent<Listener>()->heard(), 7);
+    // More kinds looked up than answers kept: each still right.
+    EXPECT_EQ(o->getComponent<Ear>(), ear);
+    EXPECT_EQ(o->getComponent<engine::Component>(), second);
+    EXPECT_EQ(o->getComponent<Probe>(), nullptr);
+    EXPECT_EQ(o->getComponent<Mark>(), second);
+    engine::destroy(ear);
+    EXPECT_EQ(o->getComponent<Listener>(), nullptr);
+    engine::destroy(o);
+    EXPECT_EQ(o->getComponent<Mark>(), nullptr); // its components went with it
+}
+
 } // namespace

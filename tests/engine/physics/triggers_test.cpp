@@ -287,4 +287,31 @@ TEST(TriggersInTheFrame, ReportsComeAfterTheFixedUpdatesOfTheirStep) {
     EXPECT_THAT(journal, ElementsAre("fixedUpdate", "S enter B", "update"));
 }
 
+
+// A component that does not handle a kind of report is noted as ignoring it
+// after the first one and not called again; one that handles it keeps hearing.
+class OnlyExits : public engine::Component {
+public:
+    int exits = 0;
+    void onTriggerExit(engine::Collider&) override { ++exits; }
+};
+
+TEST_F(Triggers, ComponentsThatIgnoreAReportAreNotedAndOthersStillHear) {
+    engine::GameObject* s = sensor("s", {0, 0, 0}, 1.0f);
+    engine::GameObject* b = body("b", {0.5f, 0, 0});
+    auto* quiet = b->addComponent<engine::Component>();
+    auto* exitsOnly = b->addComponent<OnlyExits>();
+    step();
+    EXPECT_EQ(quiet->ignoredReports(), engine::Component::kIgnoresEnter);
+    EXPECT_EQ(step(), (Journal{"s stay b", "b stay s"}));
+    EXPECT_EQ(quiet->ignoredReports(), engine::Component::kIgnoresEnter | engine::Component::kIgnoresStay);
+    EXPECT_EQ(exitsOnly->ignoredReports(), engine::Component::kIgnoresEnter | engine::Component::kIgnoresStay);
+    b->transform().setPosition({5, 0, 0});
+    EXPECT_EQ(step(), (Journal{"s exit b", "b exit s"}));
+    EXPECT_EQ(exitsOnly->exits, 1);
+    EXPECT_EQ(quiet->ignoredReports(), engine::Component::kIgnoresAll);
+    EXPECT_EQ(exitsOnly->ignoredReports() & engine::Component::kIgnoresExit, 0);
+    (void)s;
+}
+
 } // namespace
