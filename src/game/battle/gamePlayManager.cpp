@@ -14,12 +14,15 @@
 #include "game/battle/battleBars.h"
 #include "game/battle/playSceneManager.h"
 #include "game/battle/roleProperties.h"
+#include "game/battle_ui/boxUI.h"
+#include "game/battle_ui/loseUI.h"
 #include "game/core/EventCenter.h"
 #include "game/core/GameObjectPool.h"
 #include "game/data/LogiTool.h"
 #include "game/data/checkDataManager.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
+#include "game/menu/shareUI.h"
 #include "game/platform/Nativebridge.h"
 #include "game/units/aoeEffect.h"
 #include "game/units/bulletPre.h"
@@ -421,10 +424,24 @@ void gamePlayManager::gameWin() {
     const std::size_t type = static_cast<std::size_t>(std::max(gameDataManager::LevelType, 0));
     if (type < gameDataManager::Level.size()) gameDataManager::Level[type] += 1;
     gameDataManager::saveData();
+    // The share screen takes its picture of this frame (on the mini-game host only).
+    playSceneManager* registry = playSceneManager::Instance.get();
+    if (registry)
+        if (::shareUI* share = registry->shareUI.get()) share->setShotPic();
     invoke("result", kResultDelay, [this] {
         engine::Time::setTimeScale(1.0f);
         if (engine::GameObject* panel = blackPanel.get()) panel->setActive(true);
         engine::log::write("battle won: result screens open");
+        // The mini-game host shows the share screen first, whose closing opens
+        // the chest screen; elsewhere the chest screen opens at once. Closing
+        // the chest screen opens the win screen.
+        if (playSceneManager* reg = playSceneManager::Instance.get()) {
+            if (Nativebridge::Instance()->platform == Platforms::TT) {
+                if (::shareUI* share = reg->shareUI.get()) share->showShareUI();
+            } else if (::boxUI* box = reg->boxUI.get()) {
+                box->showBoxUI();
+            }
+        }
         if (onResult) onResult(true);
     });
 }
@@ -434,6 +451,8 @@ void gamePlayManager::gameLose() {
         if (engine::GameObject* panel = blackPanel.get()) panel->setActive(true);
         engine::Time::setTimeScale(1.0f);
         engine::log::write("battle lost: result screens open");
+        if (playSceneManager* reg = playSceneManager::Instance.get())
+            if (::loseUI* lose = reg->loseUI.get()) lose->showLoseUI();
         if (onResult) onResult(false);
     });
 }
