@@ -22,6 +22,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame (default 0)")
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--stats", o.stats, "Print per-frame figures (draw calls, triangles, objects) on exit");
+    cli.add_option("--script", o.script, "Replay the timed pointer actions of this file (see the README)");
     cli.add_flag("--simulate", o.simulate, "Play battles headless with an automatic player and print the results");
     cli.add_option("--stage", o.simStage, "Simulator: stage number to play (from 1)")->check(CLI::Range(1, 100000));
     cli.add_option("--queue", o.simQueue, "Simulator: battle queue as type ids, e.g. 2,1");
@@ -34,6 +35,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = cli.exit(e);
+        return std::nullopt;
+    }
+    if (!o.script.empty() && (o.simulate || o.demo)) {
+        std::fprintf(stderr, "--script plays the game itself: it cannot go with --simulate or --demo\n");
+        exitCode = 2;
         return std::nullopt;
     }
     if (runForOpt->count()) o.runFor = runFor;

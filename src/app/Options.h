@@ -19,6 +19,7 @@ struct Options {
     std::string screenshot;        // write the frame at screenshotAt as PNG, then quit
     float screenshotAt = 0.0f;
     bool stats = false;            // print per-frame drawing figures on exit
+    std::string script;            // replay the timed pointer actions of this file (app/Script.h)
     // Battle simulator (--simulate): stage, queue text, battles, upgrade levels.
     bool simulate = false;
     int simStage = 1;
