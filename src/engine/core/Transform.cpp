@@ -29,13 +29,19 @@ glm::vec3 toEulerDegrees(const glm::quat& q) {
 } // namespace
 
 glm::vec3 Transform::localEulerAngles() const { return toEulerDegrees(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = fromEulerDegrees(degrees); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = fromEulerDegrees(degrees);
+    markMoved();
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldEpoch_ == epoch_) return world_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
     const GameObject* p = owner_.parent();
-    return p ? p->transform().localToWorldMatrix() * local : local;
+    world_ = p ? p->transform().localToWorldMatrix() * local : local;
+    worldEpoch_ = epoch_;
+    return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -60,11 +66,13 @@ glm::vec3 Transform::eulerAngles() const { return toEulerDegrees(rotation()); }
 void Transform::setPosition(const glm::vec3& world) {
     const GameObject* p = owner_.parent();
     localPosition_ = p ? p->transform().inverseTransformPoint(world) : world;
+    markMoved();
 }
 
 void Transform::setRotation(const glm::quat& world) {
     const GameObject* p = owner_.parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->transform().rotation()) * world : world);
+    markMoved();
 }
 
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(fromEulerDegrees(degrees)); }

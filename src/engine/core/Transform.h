@@ -3,6 +3,8 @@
 // field is the x-z plane.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,9 +19,18 @@ public:
     [[nodiscard]] const glm::vec3& localPosition() const noexcept { return localPosition_; }
     [[nodiscard]] const glm::quat& localRotation() const noexcept { return localRotation_; }
     [[nodiscard]] const glm::vec3& localScale() const noexcept { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) noexcept { localPosition_ = p; }
-    void setLocalRotation(const glm::quat& q) noexcept { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const glm::vec3& s) noexcept { localScale_ = s; }
+    void setLocalPosition(const glm::vec3& p) noexcept {
+        localPosition_ = p;
+        markMoved();
+    }
+    void setLocalRotation(const glm::quat& q) noexcept {
+        localRotation_ = glm::normalize(q);
+        markMoved();
+    }
+    void setLocalScale(const glm::vec3& s) noexcept {
+        localScale_ = s;
+        markMoved();
+    }
     // Euler angles in degrees (x, y, z), applied in the order z, x, y.
     [[nodiscard]] glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
@@ -46,8 +57,16 @@ public:
 
     [[nodiscard]] GameObject& gameObject() const noexcept { return owner_; }
 
+    // Some transform or some parent link changed: every world matrix worked
+    // out before is stale. World matrices are kept between changes because a
+    // battle step asks for the same positions many times while nothing moves.
+    static void markMoved() noexcept { ++epoch_; }
+
 private:
     GameObject& owner_;
+    static inline std::uint64_t epoch_ = 1;
+    mutable std::uint64_t worldEpoch_ = 0; // the epoch world_ was worked out in
+    mutable glm::mat4 world_{1.0f};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
