@@ -1,5 +1,6 @@
 #include "content/battle/BattleScene.h"
 
+#include "content/battle/BattleHud.h"
 #include "content/battle/UnitTemplates.h"
 
 #include "content/models/Leaders.h"
@@ -23,7 +24,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/battle/battleBars.h"
 #include "game/battle/gamePlayManager.h"
 #include "game/battle/leaderManager.h"
 #include "game/battle/playSceneManager.h"
@@ -31,9 +31,6 @@
 #include "game/core/GameObjectPool.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
-#include "game/units/skullPIc.h"
-#include "game/units/soliderHpUI.h"
-#include "game/units/unitLinks.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -48,60 +45,6 @@ namespace {
 using engine::GameObject;
 
 constexpr glm::vec2 kGroundSize{24.0f, 44.0f};
-
-// Puts the card pictures on the card bar once the scene runs (the pictures are
-// rendered from the soldier models).
-class battleCardPictures : public engine::Component {
-public:
-    void start() override {
-        auto* bars = gameObject().getComponent<battleBars>();
-        if (!bars) return;
-        for (std::size_t i = 0; i < bars->cards.size(); ++i) {
-            GameObject* card = bars->cards[i].get();
-            const int id = i < gameDataManager::BattleQueue.size() ? gameDataManager::BattleQueue[i] : 0;
-            if (!card) continue;
-            card->setActive(id > 0);
-            if (id <= 0) continue;
-            if (auto* image = card->getComponent<engine::ui::Image>())
-                image->setSprite(textures::get("card/" + std::to_string(id)));
-            const soliderDataManager* table = soliderDataManager::Instance.get();
-            if (table && static_cast<std::size_t>(id - 1) < table->data.size())
-                if (GameObject* cost = card->find("cost"))
-                    if (auto* t = cost->getComponent<engine::ui::Text>())
-                        t->setText(std::to_string(
-                            static_cast<int>(table->data[static_cast<std::size_t>(id - 1)].EXP)));
-        }
-    }
-};
-
-// Makes the units' hit-point bars and skull markers on this interface layer,
-// until the battle interface takes over that job: the units ask for them
-// through their links when they grow in and when they die.
-class unitOverlayLayer : public engine::Component {
-public:
-    engine::Ref<engine::Camera> camera;
-
-    void awake() override {
-        unitLinks& links = unitLinks::current();
-        const engine::Template* bar = engine::Templates::find(battle::kHpBarTemplate);
-        const engine::Template* skull = engine::Templates::find(battle::kSkullTemplate);
-        const engine::Ref<GameObject> layer(&gameObject());
-        const engine::Ref<engine::Camera> cam = camera;
-        links.setHpProGrass = [layer, cam, bar](GameObject* unit, int force) -> GameObject* {
-            GameObject* l = layer.get();
-            return l && bar ? soliderHpUI::create(bar, l, unit, cam.get(), force) : nullptr;
-        };
-        links.setSkull = [layer, cam, skull](GameObject* unit, int force) {
-            if (GameObject* l = layer.get(); l && skull) skullPIc::create(skull, l, unit, cam.get(), force);
-        };
-    }
-
-    void onDestroy() override {
-        unitLinks& links = unitLinks::current();
-        links.setHpProGrass = nullptr;
-        links.setSkull = nullptr;
-    }
-};
 
 GameObject* meshObject(const std::string& name, GameObject* parent, const engine::MeshBuilder& b) {
     GameObject* g = GameObject::create(name, parent);
@@ -175,51 +118,6 @@ GameObject* buildGround() {
     geometry.addGround(-kGroundSize * 0.5f, kGroundSize * 0.5f);
     ground->addComponent<engine::nav::NavMeshSurface>(geometry);
     return ground;
-}
-
-// Two vertical energy bars at the left edge (the player's at the bottom, the
-// enemy's at the top), the leaders' hit points and the card bar at the bottom.
-void buildBars(GameObject* canvasObj) {
-    GameObject* hud = uiElement("battleBars", canvasObj, {0.5f, 0.5f}, {0, 0}, {750, 1334});
-    auto* bars = hud->addComponent<battleBars>();
-
-    GameObject* expFrame = uiElement("ExpFrame", hud, {0.0f, 0.0f}, {0, 0}, {0, 0});
-    bars->ExpFrame = expFrame;
-    for (int side = 0; side < 2; ++side) {
-        const float y = side == 0 ? 250.0f : 1334.0f - 470.0f;
-        GameObject* bar = uiElement(side == 0 ? "ownExp" : "enemyExp", expFrame, {0.0f, 0.0f}, {50, y},
-                                    {44, 392}, {0.5f, 0.0f});
-        auto* back = bar->addComponent<engine::ui::Image>();
-        back->setColor({0.10f, 0.14f, 0.26f, 0.8f});
-        back->setRaycastTarget(false);
-        GameObject* mask =
-            uiElement("mask", bar, {0.5f, 0.0f}, {0, 6}, {32, battleBars::kFillHeight}, {0.5f, 0.0f});
-        GameObject* fill =
-            uiElement("fill", mask, {0.5f, 0.0f}, {0, 0}, {32, battleBars::kFillHeight}, {0.5f, 0.0f});
-        const glm::vec4 c = models::sideColor(side);
-        auto* fillImage = fill->addComponent<engine::ui::Image>();
-        fillImage->setColor({c.r, c.g, c.b, 1.0f});
-        fillImage->setRaycastTarget(false);
-        uiLabel(bar, "expNum", {0.5f, 1.0f}, {0, 24}, {90, 40}, 28);
-    }
-
-    bars->leaderHp[0] = uiLabel(hud, "ownLeaderHp", {0.5f, 0.0f}, {130, 250}, {200, 44}, 30);
-    bars->leaderHp[1] = uiLabel(hud, "enemyLeaderHp", {0.5f, 1.0f}, {0, -50}, {300, 44}, 30);
-
-    GameObject* cardFrame = uiElement("cardBar", hud, {0.5f, 0.0f}, {0, 120}, {720, 170});
-    for (int i = 0; i < 5; ++i) {
-        GameObject* card = uiElement("card" + std::to_string(i), cardFrame, {0.5f, 0.5f},
-                                     {(static_cast<float>(i) - 2.0f) * 138.0f, 0}, {124, 124});
-        card->addComponent<engine::ui::Image>();
-        auto* button = card->addComponent<engine::ui::Button>();
-        uiLabel(card, "cost", {1.0f, 0.0f}, {-22, 20}, {40, 32}, 24);
-        engine::Ref<battleBars> ref = bars;
-        button->onClick().addListener([ref, i] {
-            if (battleBars* b = ref.get()) b->chooseCard(i);
-        });
-        bars->cards.emplace_back(card);
-    }
-    hud->addComponent<battleCardPictures>();
 }
 
 } // namespace
@@ -316,17 +214,18 @@ void buildBattleScene(engine::Scene&) {
     auto* pool = poolObj->addComponent<GameObjectPool>();
     pool->root = soldierFrame;
 
+    // The director before the interface: the interface starts after the
+    // director has set up the battle and prepared the object pool.
+    GameObject* director = GameObject::create("gamePlayManager");
+    auto* gm = director->addComponent<gamePlayManager>();
+
     GameObject* canvasObj = GameObject::create("Canvas");
     canvasObj->addComponent<engine::ui::Canvas>();
-    GameObject* overlays = uiElement("unitOverlays", canvasObj, {0.5f, 0.5f}, {0, 0}, {750, 1334});
-    overlays->addComponent<unitOverlayLayer>()->camera = cam;
-    buildBars(canvasObj);
+    battle::buildBattleHud(canvasObj, battle::kLeaderHP);
     GameObject* blackPanel = uiElement("blackPanel", canvasObj, {0.5f, 0.5f}, {0, 0}, {2000, 3000});
     blackPanel->addComponent<engine::ui::Image>()->setColor({0.0f, 0.0f, 0.0f, 0.6f});
     blackPanel->setActive(false);
 
-    GameObject* director = GameObject::create("gamePlayManager");
-    auto* gm = director->addComponent<gamePlayManager>();
     gm->mainCamera = cam;
     gm->soldierFrame = soldierFrame;
     gm->lineFrame = lineFrame;

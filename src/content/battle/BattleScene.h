@@ -3,8 +3,7 @@
 // and the navigation mesh), the two leaders, the parents of units and drawn
 // lines, the drawn-line template, the pointer's trailing effect, the stage
 // environments (child 0 shared, then meadow, desert and snow), the dimming
-// panel, the side materials, the object pool, and the plain energy bars,
-// leader hit points and card bar.
+// panel, the side materials, the object pool, and the battle interface.
 #pragma once
 
 namespace engine {

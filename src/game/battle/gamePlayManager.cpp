@@ -11,9 +11,9 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Tween.h"
-#include "game/battle/battleBars.h"
 #include "game/battle/playSceneManager.h"
 #include "game/battle/roleProperties.h"
+#include "game/battle_ui/playUIManager.h"
 #include "game/battle_ui/boxUI.h"
 #include "game/battle_ui/loseUI.h"
 #include "game/core/EventCenter.h"
@@ -167,7 +167,7 @@ void gamePlayManager::energyStep() {
 void gamePlayManager::changeExp(int focre, int exp) {
     playSceneManager* registry = playSceneManager::Instance.get();
     if (!registry) return;
-    if (battleBars* bars = registry->bars.get()) bars->changeExp(focre, exp);
+    if (playUIManager* ui = registry->playUI.get()) ui->changeExp(focre, exp);
 }
 
 // ---------------------------------------------------------------------------

@@ -87,7 +87,7 @@ public:
     void initData();
     void gameStart();
     void energyStep();
-    // Shows a side's energy on its bar.
+    // Shows a side's energy on its energy bar (through the battle interface).
     void changeExp(int focre, int exp);
 
     // Placement by drawing.

@@ -4,10 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/battle/battleBars.h"
 #include "game/battle/gamePlayManager.h"
 #include "game/battle/playSceneManager.h"
 #include "game/battle/roleProperties.h"
+#include "game/battle_ui/playUIManager.h"
 #include "game/core/EventCenter.h"
 #include "game/data/LogiTool.h"
 #include "game/platform/Nativebridge.h"
@@ -52,7 +52,7 @@ void leaderManager::AttackReceived(const std::string& byName, const std::string&
     a.HP -= LogiTool::HurtCount(act - a.DEF, a.OCC, byOCC);
 
     if (playSceneManager* registry = playSceneManager::Instance.get())
-        if (battleBars* bars = registry->bars.get()) bars->buckleLeaderHp(r->force, a.HP);
+        if (playUIManager* ui = registry->playUI.get()) ui->buckleLeaderHp(r->force, a.HP);
 
     r->Action_type = ActionType::attacked;
     if (Nativebridge::Instance()->platform != Platforms::TT) {

@@ -13,7 +13,6 @@ class winUI;
 class loseUI;
 class shareUI;
 class boxUI;
-class battleBars;
 
 class playSceneManager : public engine::Component {
 public:
@@ -25,9 +24,6 @@ public:
     engine::Ref<::loseUI> loseUI;
     engine::Ref<::shareUI> shareUI;
     engine::Ref<::boxUI> boxUI;
-    // The plain energy bars and battle bar the battle shows until the full
-    // battle interface takes over.
-    engine::Ref<::battleBars> bars;
 
     // The registry becomes Instance as soon as it is created, before the other
     // managers of the scene wake.

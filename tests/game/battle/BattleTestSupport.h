@@ -1,10 +1,11 @@
 // A small battle arena for the director's tests: a running engine with input,
 // the shipped soldier and stage tables, stand-in unit templates (plain objects
 // named after the type), a camera over a ground plane on layer 8, the director
-// with its parents and line template, and plain energy bars. The bridge talks
-// to a recording host.
+// with its parents and line template, and the battle interface as the game
+// builds it (card pictures left out). The bridge talks to a recording host.
 #pragma once
 
+#include "content/battle/BattleHud.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
@@ -16,10 +17,10 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Text.h"
-#include "game/battle/battleBars.h"
 #include "game/battle/gamePlayManager.h"
 #include "game/battle/playSceneManager.h"
 #include "game/battle/roleProperties.h"
+#include "game/battle_ui/playUIManager.h"
 #include "game/data/checkDataManager.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
@@ -56,7 +57,7 @@ protected:
     engine::Ref<GameObject> services;
     engine::Ref<playSceneManager> registry;
     engine::Ref<gamePlayManager> gm;
-    engine::Ref<battleBars> bars;
+    engine::Ref<playUIManager> ui;
     engine::Ref<engine::Camera> cam;
     engine::Ref<GameObject> frame;
 
@@ -133,20 +134,6 @@ protected:
         for (int i = 0; i < 4; ++i)
             GameObject::create("env" + std::to_string(i), env)->setActive(i == 0);
 
-        GameObject* canvas = GameObject::create("Canvas");
-        GameObject* expFrame = uiBox("ExpFrame", canvas, {200, 400});
-        for (int side = 0; side < 2; ++side) {
-            GameObject* bar = uiBox("bar" + std::to_string(side), expFrame, {40, 400});
-            uiBox("expNum", bar, {40, 20})->addComponent<engine::ui::Text>();
-            GameObject* mask = uiBox("mask", bar, {30, 380});
-            uiBox("fill", mask, {30, 380});
-        }
-        bars = canvas->addComponent<battleBars>();
-        bars->ExpFrame = expFrame;
-        for (int side = 0; side < 2; ++side)
-            bars->leaderHp[static_cast<std::size_t>(side)] =
-                uiBox("leaderHp" + std::to_string(side), canvas, {100, 20})->addComponent<engine::ui::Text>();
-
         GameObject* director = GameObject::create("gamePlayManager");
         gamePlayManager* g = director->addComponent<gamePlayManager>();
         gm = g;
@@ -163,6 +150,24 @@ protected:
         g->own_leader->transform().setPosition({0.0f, 0.0f, -16.0f});
         g->enemy_leader = GameObject::create("enemy_leader");
         g->enemy_leader->transform().setPosition({0.0f, 0.0f, 16.0f});
+
+        // The interface after the director, as in the game's scene.
+        GameObject* canvas = GameObject::create("Canvas");
+        ui = content::battle::buildBattleHud(canvas, 200.0f);
+        ui->CardPics = nullptr;
+    }
+
+    // The text of a part of the interface.
+    static std::string textOf(GameObject* g) {
+        auto* t = g ? g->getComponent<engine::ui::Text>() : nullptr;
+        return t ? t->text() : std::string("<none>");
+    }
+    // The number on side force's leader bar: its layers still holding hit points.
+    [[nodiscard]] std::string leaderLayers(int force) const {
+        return textOf(ui->leaderHPFrame->child(static_cast<std::size_t>(force))->find("hp"));
+    }
+    [[nodiscard]] GameObject* energyBar(int force) const {
+        return ui->ExpFrame->child(static_cast<std::size_t>(force));
     }
 
     // Runs the first frame and then the 1.5 s set-up, so the battle runs.

@@ -23,9 +23,9 @@ protected:
         te.steps(1);
         ASSERT_TRUE(playSceneManager::Instance);
         gm = playSceneManager::Instance->gamePlayManager;
-        bars = playSceneManager::Instance->bars;
+        ui = playSceneManager::Instance->playUI;
         ASSERT_TRUE(gm);
-        ASSERT_TRUE(bars);
+        ASSERT_TRUE(ui);
         cam = gm->mainCamera;
     }
 };
@@ -57,18 +57,18 @@ TEST_F(BattleSceneTest, TheSceneHoldsWhatTheDirectorNeeds) {
 
     // Both bars show full energy; the first card of the queue is chosen.
     te.seconds(0.2f);
-    EXPECT_EQ(bars->ExpFrame->child(0)->find("expNum")->getComponent<engine::ui::Text>()->text(), "50");
-    EXPECT_FLOAT_EQ(bars->ExpFrame->child(0)->find("mask")->child(0)->rectTransform().sizeDelta.y, 380.0f);
+    EXPECT_EQ(textOf(energyBar(0)->find("expNum")), "50");
+    EXPECT_FLOAT_EQ(energyBar(0)->find("mask")->child(0)->rectTransform().sizeDelta.y, 380.0f);
     EXPECT_EQ(gm->soliderChoiceID, 0);
 }
 
 TEST_F(BattleSceneTest, ACardChoosesTheTypeOnceTheBattleRuns) {
-    bars->chooseCard(1);
+    ui->clickCard(1);
     EXPECT_EQ(gm->soliderChoiceID, 0); // not yet running
     te.seconds(gamePlayManager::kStartDelay);
-    bars->chooseCard(1);
+    ui->clickCard(1);
     EXPECT_EQ(gm->soliderChoiceID, 1);
-    bars->chooseCard(3); // an empty slot
+    ui->clickCard(3); // an empty slot
     EXPECT_EQ(gm->soliderChoiceID, 1);
 }
 

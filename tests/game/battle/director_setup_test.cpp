@@ -47,7 +47,7 @@ TEST_F(SetupTest, FullEnergyStaysAtItsLimitAndTheBarIsStillTold) {
     startBattle();
     gm->Exp[0] = 50;
     gm->add_Exp_baseNum[0] = 0;
-    GameObject* num = bars->ExpFrame->child(0)->find("expNum");
+    GameObject* num = energyBar(0)->find("expNum");
     num->getComponent<engine::ui::Text>()->setText("x");
     te.steps(25);
     EXPECT_EQ(gm->Exp[0], 50);
@@ -57,12 +57,13 @@ TEST_F(SetupTest, FullEnergyStaysAtItsLimitAndTheBarIsStillTold) {
 TEST_F(SetupTest, TheFillShowsEnergyOverLimitTimes380) {
     buildArena();
     te.steps(1);
+    GameObject* fill = energyBar(0)->find("mask")->child(0);
+    const float width = fill->rectTransform().sizeDelta.x;
     gm->changeExp(0, 25);
     te.steps(10);
-    GameObject* fill = bars->ExpFrame->child(0)->find("mask")->child(0);
     EXPECT_FLOAT_EQ(fill->rectTransform().sizeDelta.y, 190.0f);
-    EXPECT_FLOAT_EQ(fill->rectTransform().sizeDelta.x, 30.0f);
-    EXPECT_EQ(bars->ExpFrame->child(0)->find("expNum")->getComponent<engine::ui::Text>()->text(), "25");
+    EXPECT_FLOAT_EQ(fill->rectTransform().sizeDelta.x, width);
+    EXPECT_EQ(textOf(energyBar(0)->find("expNum")), "25");
 }
 
 TEST_F(SetupTest, EnemyTypesSkipEmptySlots) {

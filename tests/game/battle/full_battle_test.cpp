@@ -42,7 +42,9 @@ TEST_F(FullBattleTest, AnUndefendedLeaderFallsAndTheBattleIsLostOnce) {
         te.steps(1);
     ASSERT_TRUE(gm->isOver());
     EXPECT_EQ(gm->own_leader->getComponent<roleProperties>()->Action_type, ActionType::dide);
-    EXPECT_EQ(playSceneManager::Instance->bars->leaderHp[0]->text(), "0");
+    playUIManager* ui = playSceneManager::Instance->playUI.get();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(textOf(ui->leaderHPFrame->child(0)->find("hp")), "0");
     te.seconds(4.2f);
     EXPECT_TRUE(lost);
     EXPECT_EQ(overs, 1);

@@ -48,7 +48,11 @@ TEST_F(LeaderTest, AHitTakesDamageAndTellsTheBars) {
     makeLeaders();
     hit("enemy_leader", 12.0f);
     EXPECT_FLOAT_EQ(roleOf(enemy.get())->Attribute.HP, content::battle::kLeaderHP - 10.0f);
-    EXPECT_EQ(bars->leaderHp[1]->text(), "190");
+    // 190 hit points: five layers hold some, the top one is drained to 30 of 40.
+    EXPECT_EQ(leaderLayers(1), "5");
+    te.seconds(0.2f);
+    GameObject* top = ui->leaderHPFrame->child(1)->child(0)->child(4);
+    EXPECT_FLOAT_EQ(top->rectTransform().anchoredPosition.x, -45.0f);
     EXPECT_FLOAT_EQ(roleOf(own.get())->Attribute.HP, content::battle::kLeaderHP);
     // Another name or another leader's name: ignored.
     hit("Swordsman_1", 50.0f);
@@ -59,12 +63,15 @@ TEST_F(LeaderTest, AHitNotAboveDefenceStillPlaysTheReaction) {
     makeLeaders();
     hit("own_leader", 1.0f);
     EXPECT_FLOAT_EQ(roleOf(own.get())->Attribute.HP, content::battle::kLeaderHP);
-    EXPECT_EQ(bars->leaderHp[0]->text(), "200");
     EXPECT_EQ(roleOf(own.get())->Action_type, ActionType::attacked);
     EXPECT_TRUE(animOf(own.get())->getBool("byAttack"));
     EXPECT_TRUE(white(own.get()));
     te.seconds(0.12f);
     EXPECT_FALSE(white(own.get()));
+    // The interface is told the unchanged 200: every layer stays full.
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(ui->leaderHPFrame->child(0)->child(0)->child(i)->rectTransform().anchoredPosition.x,
+                        0.0f);
 }
 
 TEST_F(LeaderTest, TheReactionEndsTwoSecondsAfterTheLastHit) {
@@ -87,7 +94,7 @@ TEST_F(LeaderTest, OnTheMiniGameHostNoFlashAndNoHitAnimation) {
     makeLeaders();
     hit("enemy_leader", 12.0f);
     EXPECT_FLOAT_EQ(roleOf(enemy.get())->Attribute.HP, content::battle::kLeaderHP - 10.0f);
-    EXPECT_EQ(bars->leaderHp[1]->text(), "190");
+    EXPECT_EQ(leaderLayers(1), "5");
     EXPECT_FALSE(animOf(enemy.get())->getBool("byAttack"));
     EXPECT_FALSE(white(enemy.get()));
 }
@@ -96,8 +103,9 @@ TEST_F(LeaderTest, TheFatalHitShowsTheNegativeValueThenEndsTheBattle) {
     makeLeaders();
     roleOf(enemy.get())->Attribute.HP = 10.0f;
     hit("enemy_leader", 17.0f); // 15 damage
-    EXPECT_FLOAT_EQ(bars->toldLeaderHp[1], -5.0f);
-    EXPECT_EQ(bars->leaderHp[1]->text(), "0");
+    // The interface was told -5: no layer holds hit points, the bar drains.
+    EXPECT_EQ(leaderLayers(1), "0");
+    EXPECT_TRUE(ui->hpHadOver);
     EXPECT_FLOAT_EQ(roleOf(enemy.get())->Attribute.HP, 0.0f);
     EXPECT_EQ(roleOf(enemy.get())->Action_type, ActionType::dide);
     EXPECT_FALSE(enemy->find("lingzhu_03_ren/wuqi")->activeSelf());
@@ -105,7 +113,7 @@ TEST_F(LeaderTest, TheFatalHitShowsTheNegativeValueThenEndsTheBattle) {
     EXPECT_TRUE(gm->isOver());
     // A dead leader ignores hits.
     hit("enemy_leader", 50.0f);
-    EXPECT_FLOAT_EQ(bars->toldLeaderHp[1], -5.0f);
+    EXPECT_EQ(leaderLayers(1), "0");
     // The player's leader celebrates, the fallen one stays down.
     te.seconds(1.0f);
     EXPECT_EQ(animOf(own.get())->currentStateName(), "win");
