@@ -4,6 +4,7 @@
 #include "app/Simulator.h"
 #include "content/Scenes.h"
 #include "content/battle/UnitTemplates.h"
+#include "content/menu/MenuArt.h"
 #include "content/scenes/Services.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/Audio.h"
@@ -136,7 +137,8 @@ int runHeadless(const Options& o, engine::Engine& engine) {
 }
 
 int runWindowed(const Options& o, engine::Engine& engine) {
-    engine::platform::Window window("Line Legion", o.windowWidth, o.windowHeight);
+    engine::platform::Window window("线条军团 Line Legion", o.windowWidth, o.windowHeight);
+    window.setIcon(content::menu::iconPicture(256));
     if (!window.isOpen()) {
         engine::log::write("cannot open the game window (" + window.error() + "): running headless");
         return runHeadless(o, engine);
@@ -194,6 +196,7 @@ int runSimulate(const Options& o, engine::Engine& engine) {
 } // namespace
 
 int run(const Options& o) {
+    if (!o.writeIcon.empty()) return content::menu::iconPicture(256).savePng(o.writeIcon) ? 0 : 1;
     if (!o.logFile.empty()) {
         const auto parent = std::filesystem::path(o.logFile).parent_path();
         if (!parent.empty()) engine::storage::makeDirectories(parent.string());
@@ -225,10 +228,14 @@ int run(const Options& o) {
     DesktopHostOverlay::attach(desktopHost); // its toasts and ads are drawn over the game
     Nativebridge::setHost(desktopHost);
     content::registerScenes(engine.scenes());
-    startUp::initServices();
-    content::buildLastingServices();
-    int code = 0;
     const std::string first = o.scene.empty() ? content::kFirstScene : o.scene;
+    // The loading screen brings up the bridge, the progress and the lasting
+    // services itself; a run that starts anywhere else needs them first.
+    if (o.simulate || first != content::kFirstScene) {
+        startUp::initServices();
+        content::buildLastingServices();
+    }
+    int code = 0;
     if (o.simulate) {
         code = runSimulate(o, engine);
     } else if (!engine.scenes().loadScene(first)) {

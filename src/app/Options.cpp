@@ -18,17 +18,24 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--lang", o.lang, "Language instead of the system's")->check(CLI::IsMember({"zh", "en"}));
     cli.add_flag("--demo", o.demo, "Headless demo: report what was loaded and play a few seconds");
-    cli.add_option("--screenshot", o.screenshot, "Write the frame at --at seconds of game time to this PNG, then quit");
+    cli.add_option("--screenshot", o.screenshot,
+                   "Write the frame at --at seconds of game time to this PNG, then quit");
     cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame (default 0)")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--write-icon", o.writeIcon,
+                   "Write the game's icon (256 x 256 PNG) to this file, then quit");
     cli.add_flag("--stats", o.stats, "Print per-frame figures (draw calls, triangles, objects) on exit");
     cli.add_option("--script", o.script, "Replay the timed pointer actions of this file (see the README)");
-    cli.add_flag("--simulate", o.simulate, "Play battles headless with an automatic player and print the results");
-    cli.add_option("--stage", o.simStage, "Simulator: stage number to play (from 1)")->check(CLI::Range(1, 100000));
+    cli.add_flag("--simulate", o.simulate,
+                 "Play battles headless with an automatic player and print the results");
+    cli.add_option("--stage", o.simStage, "Simulator: stage number to play (from 1)")
+        ->check(CLI::Range(1, 100000));
     cli.add_option("--queue", o.simQueue, "Simulator: battle queue as type ids, e.g. 2,1");
     cli.add_option("--battles", o.simBattles, "Simulator: how many battles")->check(CLI::Range(1, 100000));
-    cli.add_option("--limit-lvl", o.simLimitLvL, "Simulator: energy-limit upgrade level")->check(CLI::Range(1, 10));
-    cli.add_option("--rate-lvl", o.simRateLvL, "Simulator: energy-refill upgrade level")->check(CLI::Range(1, 10));
+    cli.add_option("--limit-lvl", o.simLimitLvL, "Simulator: energy-limit upgrade level")
+        ->check(CLI::Range(1, 10));
+    cli.add_option("--rate-lvl", o.simRateLvL, "Simulator: energy-refill upgrade level")
+        ->check(CLI::Range(1, 10));
     std::string window;
     cli.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 450x800)");
     try {
@@ -47,8 +54,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     if (!window.empty()) {
         int w = 0, h = 0;
         char x = 0;
-        if (std::sscanf(window.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-            w > 8192 || h > 8192) {
+        if (std::sscanf(window.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+            h < 64 || w > 8192 || h > 8192) {
             std::fprintf(stderr, "--window: expected WIDTHxHEIGHT, for example 450x800\n");
             exitCode = 2;
             return std::nullopt;

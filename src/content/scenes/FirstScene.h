@@ -1,5 +1,4 @@
-// The scene the game starts in. Until the loading screen and the menus exist
-// it is a title card whose button opens the gallery of the content kit.
+// The scene the game starts in: the loading screen (see menu/LoadScene.h).
 #pragma once
 
 namespace engine {

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace engine {
+struct Picture;
+}
+
 struct SDL_Window;
 
 namespace engine::platform {
@@ -24,6 +28,8 @@ public:
 
     // Handles pending system events; false once the window was asked to close.
     bool pumpEvents();
+    // The picture the desktop shows for the window (task bar, title bar).
+    void setIcon(const Picture& icon);
     // Shows the frame drawn since the last call.
     void present();
     // Clears the frame to a colour (used until something else draws).
