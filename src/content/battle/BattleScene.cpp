@@ -1,6 +1,7 @@
 #include "content/battle/BattleScene.h"
 
 #include "content/battle/BattleHud.h"
+#include "content/battle/ResultScreens.h"
 #include "content/battle/UnitTemplates.h"
 
 #include "content/models/Leaders.h"
@@ -225,6 +226,7 @@ void buildBattleScene(engine::Scene&) {
     GameObject* blackPanel = uiElement("blackPanel", canvasObj, {0.5f, 0.5f}, {0, 0}, {2000, 3000});
     blackPanel->addComponent<engine::ui::Image>()->setColor({0.0f, 0.0f, 0.0f, 0.6f});
     blackPanel->setActive(false);
+    buildResultScreens(canvasObj);
 
     gm->mainCamera = cam;
     gm->soldierFrame = soldierFrame;
