@@ -235,7 +235,11 @@ GameObject* playUIManager::leaderBar(int force) const {
 }
 
 void playUIManager::buckleLeaderHp(int force, float hp) {
-    if (hp <= 0.0f) hpHadOver = true;
+    showLeaderHp(force, hp, false);
+}
+
+void playUIManager::showLeaderHp(int force, float hp, bool draining) {
+    if (hp <= 0.0f && !draining) hpHadOver = true;
     GameObject* bar = leaderBar(force);
     GameObject* mask = bar ? bar->child(0) : nullptr;
     if (!mask) return;
@@ -251,12 +255,14 @@ void playUIManager::buckleLeaderHp(int force, float hp) {
 
     const bool tt = onTT();
     const engine::Ref<playUIManager> me(this);
-    // Once a fatal hit's bar has moved, the bar is drained to empty.
+    // Once a fatal hit's bar has moved, the bar is drained to empty, once:
+    // the drain itself (a run with 0) does not set hpHadOver again, or the bar
+    // would be drained and shaken over and over.
     auto drainIfOver = [me, force] {
         playUIManager* ui = me.get();
         if (!ui || !ui->hpHadOver) return;
         ui->hpHadOver = false;
-        ui->buckleLeaderHp(force, 0.0f);
+        ui->showLeaderHp(force, 0.0f, true);
     };
 
     if (above && above->rectTransform().anchoredPosition.x > kLayerEmptyX) {

@@ -94,4 +94,7 @@ public:
 
 private:
     [[nodiscard]] engine::GameObject* leaderBar(int force) const;
+    // draining: the run with 0 that empties the bar after a fatal hit; it
+    // does not ask for a further drain.
+    void showLeaderHp(int force, float hp, bool draining);
 };
