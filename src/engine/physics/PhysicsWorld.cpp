@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -317,13 +318,32 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     if (wants & bodyLayers_) scanBodies(t);
     if (wants & triggerLayers_) scanTriggers(t);
     if (partners_.empty()) return;
-    std::sort(partners_.begin(), partners_.end());
+    sortPartners();
     for (const std::uint32_t j : partners_) {
         if (oneBody(t, j)) continue;
         const Lineage& o = lineage_[j];
         nextPairs_.push_back(Pair{(static_cast<std::uint64_t>(tp.serial) << 32) | o.serial, t, j,
                                   tp.activation, o.activation, false});
     }
+}
+
+void PhysicsWorld::sortPartners() {
+    // A range sphere in a crowd has a hundred partners or more: marking them
+    // in a bit set over their index span and reading the bits back in order
+    // beats a comparison sort. Each partner is listed once.
+    if (partners_.size() < 32) {
+        std::sort(partners_.begin(), partners_.end());
+        return;
+    }
+    const auto [lo, hi] = std::minmax_element(partners_.begin(), partners_.end());
+    const std::uint32_t base = *lo;
+    partnerBits_.assign(((*hi - base) >> 6) + 1, 0);
+    for (const std::uint32_t j : partners_)
+        partnerBits_[(j - base) >> 6] |= std::uint64_t{1} << ((j - base) & 63);
+    std::size_t k = 0;
+    for (std::size_t w = 0; w < partnerBits_.size(); ++w)
+        for (std::uint64_t bits = partnerBits_[w]; bits; bits &= bits - 1)
+            partners_[k++] = base + static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits));
 }
 
 void PhysicsWorld::testExact(std::uint32_t t, std::uint32_t j) {

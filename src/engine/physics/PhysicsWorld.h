@@ -144,6 +144,7 @@ private:
     [[nodiscard]] int rowOf(double z) const noexcept;
     void findPairs();
     void queryTrigger(std::uint32_t t);
+    void sortPartners();
     void scanBodies(std::uint32_t t);
     void scanTriggers(std::uint32_t t);
     void testItem(std::uint32_t t, const Item& item);
@@ -192,6 +193,7 @@ private:
     std::vector<std::uint32_t> stamp_;
     std::uint32_t stampValue_ = 0;
     std::vector<std::uint32_t> partners_;
+    std::vector<std::uint64_t> partnerBits_;
 
     std::vector<Pair> pairs_;     // pairs of the last step, by key
     std::vector<Pair> nextPairs_; // being built

@@ -27,7 +27,13 @@ public:
     [[nodiscard]] bool blocksRaycasts() const noexcept { return blocksRaycasts_; }
     void setBlocksRaycasts(bool on) noexcept { blocksRaycasts_ = on; }
     [[nodiscard]] bool ignoreParentGroups() const noexcept { return ignoreParentGroups_; }
-    void setIgnoreParentGroups(bool on) noexcept { ignoreParentGroups_ = on; }
+    void setIgnoreParentGroups(bool on) noexcept;
+    ~CanvasGroup() override { setIgnoreParentGroups(false); }
+    // Whether any group anywhere ignores its parents: while none does, a
+    // subtree whose groups let the pointer through holds nothing a pointer
+    // can hit, and pointer tests skip it whole (a battle's hundreds of unit
+    // bars sit under such a group).
+    [[nodiscard]] static bool anyIgnoresParents() noexcept { return ignoringParents_ > 0; }
 
     // What the groups on an object and above it (up to one that ignores its
     // parents) add up to. Disabled groups count for nothing.
@@ -43,6 +49,7 @@ private:
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
+    static inline int ignoringParents_ = 0;
 };
 
 } // namespace engine::ui

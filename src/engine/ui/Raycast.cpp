@@ -21,7 +21,7 @@ std::vector<RaycastHit> raycastHits(const glm::vec2& screen) {
                 hits.push_back({&o, g, canvas});
                 return;
             }
-        });
+        }, true);
     }
     std::reverse(hits.begin(), hits.end());
     return hits;

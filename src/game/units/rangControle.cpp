@@ -42,15 +42,14 @@ void rangControle::keepAnge(engine::Collider& other) {
         goalSeen_ = goal->id();
         reachSeen_ = R;
     }
-    const glm::vec3 here = hereSeen_;
-    // The other strictly within reach ...
+    // The goal out of reach ...
+    if (!goalOutSeen_) return;
+    // ... and the other strictly within reach.
     auto* otherBody = dynamic_cast<engine::CapsuleCollider*>(&other);
     const float otherRadius = otherBody ? otherBody->radius() : actionControl::bodyRadius(otherObject);
-    if (!(glm::distance(otherObject.transform().position(), here) <
+    if (!(glm::distance(otherObject.transform().position(), hereSeen_) <
           R + otherRadius * otherObject.transform().localScale().x))
         return;
-    // ... and the goal out of reach.
-    if (!goalOutSeen_) return;
     auto* otherRole = otherObject.getComponent<roleProperties>();
     roleProperties* myRole = unitC->role.get();
     if (!otherRole || !myRole || otherRole->force == myRole->force) return;
