@@ -344,7 +344,7 @@ void buildShareScreen(GameObject* canvas) {
     GameObject* picFrame = uiElement("picFrame", photo, {0.5f, 0.5f}, {0, 0}, {420, 746});
     ui->sharePic = image(picFrame, "sharePic", {0, 0}, {420, 746}, nullptr);
 
-    label(root, "hint", {0, -360}, {560, 50}, 30, "Share the battle video and get 200 coins",
+    label(root, "hint", {0, -360}, {560, 50}, 30, "Share the battle, win 200 coins",
           "分享战斗视频，获得200金币", kInk);
     GameObject* share = button(
         root, "shareBtn", {0, -460}, {440, 110}, kGreen, "Share  +200", "分享  +200",
