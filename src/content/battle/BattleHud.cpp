@@ -306,9 +306,11 @@ void buildEnergyBar(GameObject* frame, int side) {
     label(bar, "expNum", capAnchor, {0, capY + (own ? 50.0f : -50.0f)}, {120, 44}, 34, "0");
 }
 
+// The bar is pinned by its pivot: the enemy's sits above its pin (behind the
+// enemy leader), the player's is centred on its pin at the leader's feet.
 void buildLeaderBar(GameObject* frame, int side, float leaderHp) {
-    GameObject* bar =
-        uiElement(side == 0 ? "ownLeaderHp" : "enemyLeaderHp", frame, {0.5f, 0.5f}, {0, 0}, {252, 50});
+    GameObject* bar = uiElement(side == 0 ? "ownLeaderHp" : "enemyLeaderHp", frame, {0.5f, 0.5f}, {0, 0},
+                                {252, 50}, side == 0 ? vec2(0.5f, 0.5f) : vec2(0.5f, 0.0f));
     image(bar, rounded(24), {0.06f, 0.08f, 0.16f, 0.82f});
     // Child 0: the mask of layers.
     GameObject* mask = uiElement("mask", bar, {0.5f, 0.5f}, {26, 0}, {-playUIManager::kLayerEmptyX, 20});

@@ -186,8 +186,9 @@ void buildBattleScene(engine::Scene&) {
     sun->transform().setEulerAngles({50.0f, 30.0f, 0.0f});
 
     GameObject* camObj = GameObject::create("Main Camera");
-    camObj->transform().setPosition({0.0f, 34.0f, -31.0f});
-    camObj->transform().lookAt({0.0f, 0.0f, -1.5f});
+    camObj->transform().setPosition({0.0f, 34.0f, -36.0f});
+    // The player's leader stands clear above the battle bar.
+    camObj->transform().lookAt({0.0f, 0.0f, -6.5f});
     auto* cam = camObj->addComponent<engine::Camera>();
     cam->setFieldOfView(50.0f);
     cam->setBackgroundColor({0.62f, 0.80f, 0.95f, 1.0f});
