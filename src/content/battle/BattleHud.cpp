@@ -255,8 +255,8 @@ public:
         GameObject* r = restart.get();
         const bool full = r && r->activeSelf();
         if (GameObject* b = bg.get()) {
-            b->rectTransform().anchoredPosition = full ? vec2(0, 0) : vec2(0, 110);
-            b->rectTransform().sizeDelta = full ? vec2(580, 520) : vec2(580, 300);
+            b->rectTransform().anchoredPosition = full ? vec2(0, 10) : vec2(0, 125);
+            b->rectTransform().sizeDelta = full ? vec2(580, 540) : vec2(580, 330);
         }
         if (GameObject* t = tip.get())
             t->rectTransform().anchoredPosition = full ? vec2(0, -185) : vec2(0, 20);
@@ -402,7 +402,7 @@ void buildPausePanel(GameObject* parent, playUIManager* ui) {
     layout->bg = bg;
 
     GameObject* ribbon =
-        imageNode("title", box, {0.5f, 0.5f}, {0, 262}, {360, 92}, rounded(34), {0.30f, 0.52f, 0.96f, 1.0f});
+        imageNode("title", box, {0.5f, 0.5f}, {0, 295}, {360, 92}, rounded(34), {0.30f, 0.52f, 0.96f, 1.0f});
     imageNode("edge", ribbon, {0.5f, 0.0f}, {0, -6}, {360, 20}, rounded(10), {0.18f, 0.33f, 0.70f, 1.0f},
               {0.5f, 0.0f});
     label(ribbon, "text", {0.5f, 0.5f}, {0, 2}, {340, 80}, 46, LogiTool::YuYan("Paused", "暂停"));
