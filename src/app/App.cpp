@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/FrameStatsReport.h"
+#include "app/Script.h"
 #include "app/Simulator.h"
 #include "content/Scenes.h"
 #include "content/battle/UnitTemplates.h"
@@ -85,18 +86,29 @@ void printDemoReport() {
 }
 
 // Runs frames until the game quits, --run-for is over or the screenshot is taken.
-// present shows a drawn frame (nothing headless).
+// present shows a drawn frame (nothing headless). A script, when there is
+// one, does what is due before every frame; headless, the run ends with it.
 int driveFrames(const Options& o, engine::Engine& engine, engine::Renderer& renderer, float fixedFrame,
-                const std::function<bool()>& pump, const std::function<void()>& present) {
+                const std::function<bool()>& pump, const std::function<void()>& present, ScriptPlayer* script,
+                bool headless) {
     FrameStatsReport report;
     const float limit = o.runFor ? *o.runFor : (o.demo ? 3.0f : 0.0f);
-    const bool endless = !o.runFor && !o.demo && o.screenshot.empty() && fixedFrame == 0.0f;
+    const bool endless = !o.runFor && !o.demo && o.screenshot.empty() && (fixedFrame == 0.0f || script);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    const double scriptStart = engine.clock().unscaledTime();
     int code = 0;
     while (!engine.quitRequested()) {
         if (!endless && o.screenshot.empty() && engine.clock().frameTime() >= limit - 1e-6) break;
         if (!pump()) break;
+        if (script &&
+            script->update(engine.clock().unscaledTime() - scriptStart) == ScriptPlayer::State::Failed) {
+            const std::string error = "script " + o.script + ": " + script->error();
+            engine::log::write(error);
+            std::fprintf(stderr, "%s\n", error.c_str());
+            code = 1;
+            break;
+        }
         float dt = fixedFrame;
         if (dt == 0.0f) {
             const auto now = clock::now();
@@ -113,12 +125,13 @@ int driveFrames(const Options& o, engine::Engine& engine, engine::Renderer& rend
             break;
         }
         present();
+        if (script && headless && script->state() == ScriptPlayer::State::Finished) break;
     }
     if (o.stats) report.print(stdout);
     return code;
 }
 
-int runHeadless(const Options& o, engine::Engine& engine) {
+int runHeadless(const Options& o, engine::Engine& engine, ScriptPlayer* script) {
     if (!o.screenshot.empty()) {
         std::fprintf(
             stderr,
@@ -131,29 +144,32 @@ int runHeadless(const Options& o, engine::Engine& engine) {
     engine::ui::UIRenderer ui(renderer);
     // Headless frames are exactly one fixed step long, so runs repeat exactly.
     const int code = driveFrames(
-        o, engine, renderer, engine::Clock::kFixedDelta, [] { return true; }, [] {});
+        o, engine, renderer, engine::Clock::kFixedDelta, [] { return true; }, [] {}, script, true);
     engine.removeSystem(&renderer);
     return code;
 }
 
-int runWindowed(const Options& o, engine::Engine& engine) {
+int runWindowed(const Options& o, engine::Engine& engine, ScriptPlayer* script) {
     engine::platform::Window window("线条军团 Line Legion", o.windowWidth, o.windowHeight);
     window.setIcon(content::menu::iconPicture(256));
     if (!window.isOpen()) {
         engine::log::write("cannot open the game window (" + window.error() + "): running headless");
-        return runHeadless(o, engine);
+        return runHeadless(o, engine, script);
     }
     std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::create();
     if (!renderer) {
         engine::log::write("no usable OpenGL 3.3 context: running headless");
-        return runHeadless(o, engine);
+        return runHeadless(o, engine, script);
     }
     engine.addSystem(renderer.get());
     std::optional<engine::ui::UIRenderer> ui(std::in_place, *renderer);
-    // A screenshot is taken at an exact game time, so its frames are fixed steps.
-    const float fixedFrame = o.screenshot.empty() ? 0.0f : 1.0f / 60.0f;
+    // A screenshot is taken at an exact game time, so its frames are fixed
+    // steps. A script's frames are one fixed step each, as headless, so a
+    // replay runs the same in a window and without one.
+    const float fixedFrame = script ? engine::Clock::kFixedDelta : o.screenshot.empty() ? 0.0f : 1.0f / 60.0f;
     const int code = driveFrames(
-        o, engine, *renderer, fixedFrame, [&] { return window.pumpEvents(); }, [&] { window.present(); });
+        o, engine, *renderer, fixedFrame, [&] { return window.pumpEvents(); }, [&] { window.present(); },
+        script, false);
     ui.reset(); // before the renderer it draws with
     engine.removeSystem(renderer.get());
     return code;
@@ -196,6 +212,16 @@ int runSimulate(const Options& o, engine::Engine& engine) {
 } // namespace
 
 int run(const Options& o) {
+    // A bad script stops the run before anything starts.
+    std::optional<Script> script;
+    if (!o.script.empty()) {
+        ScriptParseResult parsed = loadScript(o.script);
+        if (!parsed.script) {
+            std::fprintf(stderr, "%s\n", describeError(o.script, parsed).c_str());
+            return 2;
+        }
+        script = std::move(parsed.script);
+    }
     if (!o.writeIcon.empty()) return content::menu::iconPicture(256).savePng(o.writeIcon) ? 0 : 1;
     if (!o.logFile.empty()) {
         const auto parent = std::filesystem::path(o.logFile).parent_path();
@@ -257,7 +283,14 @@ int run(const Options& o) {
         std::fflush(stdout);
         code = runSimulate(demo, engine);
     } else {
-        code = o.headless ? runHeadless(o, engine) : runWindowed(o, engine);
+        std::unique_ptr<ScriptTarget> target;
+        std::optional<ScriptPlayer> player;
+        if (script) {
+            target = makeEngineScriptTarget(engine);
+            player.emplace(std::move(*script), *target);
+        }
+        ScriptPlayer* p = player ? &*player : nullptr;
+        code = o.headless ? runHeadless(o, engine, p) : runWindowed(o, engine, p);
     }
     engine::Audio::close();
     engine::log::closeFile();
