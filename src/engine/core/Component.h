@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -61,9 +62,22 @@ public:
     virtual void onTriggerStay(Collider&) { ignoredReports_ |= kIgnoresStay; }
     virtual void onTriggerExit(Collider&) { ignoredReports_ |= kIgnoresExit; }
 
-    static constexpr std::uint8_t kIgnoresEnter = 1, kIgnoresStay = 2, kIgnoresExit = 4;
+    // All the stay reports that one trigger of this object has in a step, at
+    // once and in report order, for a component that hears many of them and
+    // can tell early that the rest change nothing. It returns true when it
+    // handled them; the default asks for them one by one (and is asked no
+    // more). The physics world batches only where no other component would
+    // hear any of those reports. The handler must not switch colliders off
+    // nor destroy anything: the list is the one of the step's start.
+    virtual bool onTriggerStays(std::span<Collider* const>) {
+        ignoredReports_ |= kNoStayBatches;
+        return false;
+    }
+
+    static constexpr std::uint8_t kIgnoresEnter = 1, kIgnoresStay = 2, kIgnoresExit = 4, kNoStayBatches = 8;
     static constexpr std::uint8_t kIgnoresAll = kIgnoresEnter | kIgnoresStay | kIgnoresExit;
-    // The trigger reports this component was seen to ignore (kIgnores* bits).
+    // The trigger reports this component was seen to ignore (kIgnores* bits,
+    // and kNoStayBatches).
     [[nodiscard]] std::uint8_t ignoredReports() const noexcept { return ignoredReports_; }
 
 private:

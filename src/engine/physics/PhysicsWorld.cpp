@@ -502,8 +502,45 @@ void PhysicsWorld::deliver() {
         deliverEnded(e);
     for (const std::uint32_t k : enters_)
         if (deliverCurrent(k, Report::Enter)) pairs_[k].entered = true;
-    for (const std::uint32_t k : stays_)
-        deliverCurrent(k, Report::Stay);
+    // The stays of one trigger come in one run (pairs are ordered by their
+    // first collider): where only one component hears the run, it may take
+    // it at once.
+    for (std::size_t i = 0; i < stays_.size();) {
+        const std::uint32_t first = pairs_[stays_[i]].first;
+        std::size_t end = i + 1;
+        while (end < stays_.size() && pairs_[stays_[end]].first == first)
+            ++end;
+        if (!deliverStayRun(i, end))
+            for (std::size_t k = i; k < end; ++k)
+                deliverCurrent(stays_[k], Report::Stay);
+        i = end;
+    }
+}
+
+bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
+    if (to - from < 2 || !calm() || (reportingEngine_ && reportingEngine_->constructing())) return false;
+    Proxy& a = proxies_[pairs_[stays_[from]].first];
+    if (a.receivers == kUnknown) noteReceivers(a);
+    Component* hearer = nullptr;
+    for (std::uint32_t i = a.receivers, e = i + a.receiverCount; i < e; ++i) {
+        Component* c = receivers_[i];
+        if (c->ignoredReports() & Component::kIgnoresStay) continue;
+        if (hearer || (c->ignoredReports() & Component::kNoStayBatches)) return false;
+        hearer = c;
+    }
+    // Nobody on the other side may hear these stays, or the order of who
+    // hears what would change.
+    for (std::size_t k = from; k < to; ++k) {
+        Proxy& b = proxies_[pairs_[stays_[k]].second];
+        if (b.receivers == kUnknown) noteReceivers(b);
+        for (std::uint32_t i = b.receivers, e = i + b.receiverCount; i < e; ++i)
+            if (!(receivers_[i]->ignoredReports() & Component::kIgnoresStay)) return false;
+    }
+    if (!hearer || !hearer->isAlive() || !hearer->enabled()) return true; // nobody to tell
+    batch_.clear();
+    for (std::size_t k = from; k < to; ++k)
+        batch_.push_back(proxies_[pairs_[stays_[k]].second].collider);
+    return hearer->onTriggerStays(batch_); // false: none was told yet, one by one then
 }
 
 // Memory of anything seen alive during this step stays valid until the end of
@@ -547,7 +584,8 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
     // itself is not told.
     receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
     for (const auto& c : receiver.object->components())
-        if (c.get() != receiver.collider && c->ignoredReports() != Component::kIgnoresAll)
+        if (c.get() != receiver.collider &&
+            (c->ignoredReports() & Component::kIgnoresAll) != Component::kIgnoresAll)
             receivers_.push_back(c.get());
     receiver.receiverCount = static_cast<std::uint32_t>(receivers_.size()) - receiver.receivers;
 }

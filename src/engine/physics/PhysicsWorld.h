@@ -9,6 +9,10 @@
 // Component::ignoredReports). Every live collider belongs to the one
 // world there is (make one per engine).
 //
+// A component that hears a trigger's many stays may take them all at once
+// (Component::onTriggerStays); the world hands them over so only when nobody
+// else would hear any of them, so the order of what is heard is the same.
+//
 // Order, so that battles replay the same way: first every pair that ended,
 // then every pair that started, then every pair that goes on. Within each
 // group, pairs are ordered by their first collider's creation, then the
@@ -155,6 +159,9 @@ private:
     void diff();
     void deliver();
     bool deliverCurrent(std::uint32_t pair, Report report);
+    // The stays stays_[from, to) of one trigger at once, when that is the
+    // same as one by one; false when they must go one by one.
+    bool deliverStayRun(std::size_t from, std::size_t to);
     void deliverEnded(const Ended& e);
     void noteReceivers(Proxy& receiver);
     void tellCurrent(Proxy& receiver, const Proxy& other, Report report);
@@ -202,6 +209,7 @@ private:
     std::vector<std::uint32_t> stays_;
     std::vector<Component*> receivers_; // components of the objects told this step
     std::vector<Component*> scratch_;   // components of an object told about an ended pair
+    std::vector<Collider*> batch_;      // the others of one run of stays
 };
 
 } // namespace engine

@@ -17,6 +17,27 @@ bool isUnitScale(const engine::GameObject& o) {
 
 } // namespace
 
+bool rangControle::mayRetarget(actionControl& unitC, engine::GameObject& goal) {
+    engine::GameObject* unit = gameObject().parent();
+    if (!unit) return false;
+    refreshSeen(*unit, unitC.reach(), goal);
+    if (!goalOutSeen_) return false;
+    auto* goalRole = goal.getComponent<roleProperties>();
+    return !(goalRole && goalRole->Attribute.OCC == "leader");
+}
+
+void rangControle::refreshSeen(const engine::GameObject& unit, float R, const engine::GameObject& goal) {
+    engine::Engine* eng = engine::Engine::currentIfAny();
+    const std::int64_t step = eng ? eng->clock().fixedStepCount() : -1;
+    if (step < 0 || step != stepSeen_ || goal.id() != goalSeen_ || R != reachSeen_) {
+        hereSeen_ = unit.transform().position();
+        goalOutSeen_ = !actionControl::inReach(unit, R, goal);
+        stepSeen_ = step;
+        goalSeen_ = goal.id();
+        reachSeen_ = R;
+    }
+}
+
 void rangControle::keepAnge(engine::Collider& other) {
     engine::GameObject* goal = actGoal.get();
     actionControl* unitC = moveC.get();
@@ -33,15 +54,7 @@ void rangControle::keepAnge(engine::Collider& other) {
     engine::GameObject* unit = gameObject().parent();
     if (!unit) return;
     const float R = unitC->reach();
-    engine::Engine* eng = engine::Engine::currentIfAny();
-    const std::int64_t step = eng ? eng->clock().fixedStepCount() : -1;
-    if (step < 0 || step != stepSeen_ || goal->id() != goalSeen_ || R != reachSeen_) {
-        hereSeen_ = unit->transform().position();
-        goalOutSeen_ = !actionControl::inReach(*unit, R, *goal);
-        stepSeen_ = step;
-        goalSeen_ = goal->id();
-        reachSeen_ = R;
-    }
+    refreshSeen(*unit, R, *goal);
     // The goal out of reach ...
     if (!goalOutSeen_) return;
     // ... and the other strictly within reach.
@@ -56,6 +69,30 @@ void rangControle::keepAnge(engine::Collider& other) {
     auto* goalRole = goal->getComponent<roleProperties>();
     if ((goalRole && goalRole->Attribute.OCC == "leader") || otherRole->Attribute.OCC == "leader") return;
     if (auto* soldier = unit->getComponent<soldierControl>()) soldier->setActGoal();
+}
+
+bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        actionControl* unitC = moveC.get();
+        engine::GameObject* goal = actGoal.get();
+        if (!unitC || !goal) return true;
+        const ActionType s = unitC->state();
+        // Attacking, dead or celebrating: the goal's report finds the attack
+        // already running and every other report needs a walking unit.
+        if (s == ActionType::attack || s == ActionType::dide || s == ActionType::win) return true;
+        if (s != ActionType::move || !mayRetarget(*unitC, *goal)) {
+            // Standing, or walking to a goal that rules re-targeting out:
+            // only the goal's report does anything, it starts the attack.
+            for (; i < others.size(); ++i)
+                if (&others[i]->gameObject() == goal) {
+                    unitC->startAttack();
+                    break;
+                }
+            return true;
+        }
+        keepAnge(*others[i]);
+    }
+    return true;
 }
 
 void rangControle::outAnge() {

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <span>
 
 class actionControl;
 
@@ -27,8 +28,17 @@ public:
     void onTriggerEnter(engine::Collider& other) override { keepAnge(other); }
     void onTriggerStay(engine::Collider& other) override { keepAnge(other); }
     void onTriggerExit(engine::Collider&) override { outAnge(); }
+    // A step's stays at once: the same as one keepAnge after another, but
+    // a unit that is not walking stops looking as soon as nothing more can
+    // come of the rest (only its goal's report can still start an attack).
+    bool onTriggerStays(std::span<engine::Collider* const> others) override;
 
 private:
+    // Whether another body could still re-target the walking unit: its goal
+    // out of reach and not a leader.
+    bool mayRetarget(actionControl& unitC, engine::GameObject& goal);
+    void refreshSeen(const engine::GameObject& unit, float R, const engine::GameObject& goal);
+
     // Within one physics step nothing moves: the unit's position and whether
     // its goal is out of reach are worked out once per step and goal.
     std::int64_t stepSeen_ = -1;

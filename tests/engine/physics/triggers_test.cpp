@@ -7,6 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 using namespace engine;
 using physicstest::Journal;
 using physicstest::Recorder;
@@ -312,6 +316,65 @@ TEST_F(Triggers, ComponentsThatIgnoreAReportAreNotedAndOthersStillHear) {
     EXPECT_EQ(quiet->ignoredReports(), engine::Component::kIgnoresAll);
     EXPECT_EQ(exitsOnly->ignoredReports() & engine::Component::kIgnoresExit, 0);
     (void)s;
+}
+
+
+// A component may take a trigger's stays of a step at once, in report order,
+// but only where nobody else hears any of them; one that declines gets them
+// one by one.
+class Batcher : public engine::Component {
+public:
+    bool take = true;
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::string> single;
+    bool onTriggerStays(std::span<engine::Collider* const> others) override {
+        if (!take) return false;
+        std::vector<std::string> run;
+        for (engine::Collider* c : others)
+            run.push_back(c->gameObject().name());
+        runs.push_back(run);
+        return true;
+    }
+    void onTriggerStay(engine::Collider& other) override { single.push_back(other.gameObject().name()); }
+};
+
+TEST_F(Triggers, StaysOfOneTriggerComeAtOnceWhereNobodyElseHearsThem) {
+    engine::GameObject* s = engine::GameObject::create("s");
+    s->addComponent<engine::SphereCollider>(2.0f)->setTrigger(true);
+    auto* batcher = s->addComponent<Batcher>();
+    for (const char* name : {"a", "b", "c"}) {
+        engine::GameObject* o = engine::GameObject::create(name);
+        o->addComponent<engine::CapsuleCollider>(0.5f, 2.0f);
+        o->addComponent<engine::Component>(); // hears nothing
+    }
+    world.step(); // enters
+    world.step(); // the first stays teach the world who ignores them
+    batcher->runs.clear();
+    batcher->single.clear();
+    world.step();
+    EXPECT_EQ(batcher->runs, (std::vector<std::vector<std::string>>{{"a", "b", "c"}}));
+    EXPECT_THAT(batcher->single, IsEmpty());
+
+    // Declined: one by one, and not offered again.
+    batcher->take = false;
+    world.step();
+    world.step();
+    EXPECT_EQ(batcher->single, (std::vector<std::string>{"a", "b", "c", "a", "b", "c"}));
+    EXPECT_EQ(batcher->runs.size(), 1u);
+}
+
+TEST_F(Triggers, StaysGoOneByOneWhenTheOtherSideHearsThemToo) {
+    engine::GameObject* s = engine::GameObject::create("s");
+    s->addComponent<engine::SphereCollider>(2.0f)->setTrigger(true);
+    auto* batcher = s->addComponent<Batcher>();
+    body("a", {0.5f, 0, 0});
+    body("b", {-0.5f, 0, 0});
+    step();
+    step();
+    batcher->single.clear();
+    EXPECT_EQ(step(), (Journal{"a stay s", "b stay s"}));
+    EXPECT_THAT(batcher->runs, IsEmpty());
+    EXPECT_EQ(batcher->single, (std::vector<std::string>{"a", "b"}));
 }
 
 } // namespace

@@ -108,3 +108,50 @@ TEST_F(UnitsTest, AnyBodyLeavingReleasesTheAgentAndTheNextStepHoldsItAgain) {
     EXPECT_FALSE(c->agent->enabled());
     (void)enemy;
 }
+
+// A step's stays handed over at once must decide what the same reports one by
+// one would: the order of the list matters only where one by one it would.
+TEST_F(UnitsTest, StaysAtOnceDecideAsOneByOne) {
+    struct Row {
+        const char* what;
+        ActionType unitState;
+        glm::vec3 goalPos;
+        bool goalListed; // the goal's own body is among the reports, after the enemy
+        ActionType expectState;
+        bool expectRetarget;
+    };
+    const Row rows[] = {
+        {"walking, far goal, enemy in reach", ActionType::move, {10, 0, 0}, false, ActionType::move, true},
+        {"walking, goal in reach and listed", ActionType::move, {1.4f, 0, 0}, true, ActionType::attack, false},
+        {"walking, goal in reach not listed", ActionType::move, {1.4f, 0, 0}, false, ActionType::move, false},
+        {"standing, goal listed", ActionType::idle, {1.4f, 0, 0}, true, ActionType::attack, false},
+        {"standing, far goal", ActionType::idle, {10, 0, 0}, false, ActionType::idle, false},
+        {"attacking", ActionType::attack, {1.4f, 0, 0}, true, ActionType::attack, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string k = std::to_string(n++);
+        groups[0].clear();
+        groups[1].clear();
+        engine::GameObject* me = grown("own_" + k, 0, {0, 0, 0});
+        soldierControl* c = ctl(me);
+        engine::GameObject* goal = body("goal_" + k, 1, row.goalPos, "sheilder");
+        engine::GameObject* friend1 = body("friend1_" + k, 0, {0.5f, 0, 0}, "sheilder");
+        engine::GameObject* enemy = body("enemy_" + k, 1, {1, 0, 0}, "sheilder");
+        engine::GameObject* friend2 = body("friend2_" + k, 0, {-0.5f, 0, 0}, "sheilder");
+        groups[1].push_back(enemy);
+        c->setAgentGoal(goal);
+        role(me)->Action_type = row.unitState;
+        std::vector<engine::Collider*> run;
+        for (engine::GameObject* o : {friend1, enemy, friend2})
+            run.push_back(o->getComponent<engine::CapsuleCollider>());
+        if (row.goalListed) run.push_back(goal->getComponent<engine::CapsuleCollider>());
+        EXPECT_TRUE(c->rangC->onTriggerStays(run));
+        EXPECT_EQ(state(me), row.expectState);
+        EXPECT_EQ(c->actGoal.get() == enemy, row.expectRetarget);
+        for (engine::GameObject* o : {me, goal, friend1, enemy, friend2})
+            engine::destroy(o);
+        te.steps(1);
+    }
+}
