@@ -1,0 +1,163 @@
+// End to end: the real line-legion binary in a window under Xvfb plays a
+// script from a fresh data folder (wins stage 1, closes the advertisement,
+// opens a chest, leaves through "next") and the test checks what it saved
+// and logged. Also how the binary answers scripts that are wrong or cannot
+// go on.
+#include "engine/storage/SettingsStore.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+long count(const std::vector<std::string>& lines, const std::string& wanted) {
+    return std::count(lines.begin(), lines.end(), wanted);
+}
+
+long indexOf(const std::vector<std::string>& lines, const std::string& wanted) {
+    const auto it = std::find(lines.begin(), lines.end(), wanted);
+    return it == lines.end() ? -1 : static_cast<long>(it - lines.begin());
+}
+
+// Runs a shell command; its exit code, or -1 when it did not exit normally.
+int exitCode(const std::string& cmd) {
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// The coin reward of a stage in the shipped stage table.
+int stageReward(int stage) {
+    const auto table =
+        nlohmann::json::parse(readText(std::string(LL_TEST_ASSETS) + "/loadData/CheckData.json"));
+    return table.at("checkData").at(stage - 1).at("reword").get<int>();
+}
+
+// Stage 1 is won with lines of the first card's soldiers drawn across the
+// field in front of the enemy leader (who stands at z = 17), one line every
+// 1.5 s; then the result flow, each step waiting for its button.
+std::string winStageOneScript() {
+    std::ostringstream s;
+    s << "# Win stage 1, open the free chest, go on to the next stage.\n";
+    for (double t = 1.6; t < 25.0; t += 1.5)
+        s << "at " << t << " drag -3 10 3 10 0.6\n";
+    s << "log e2e: lines drawn\n"
+         "tap-ui CloseButton 40   # the advertisement that comes with the chest screen\n"
+         "log e2e: advertisement closed\n"
+         "tap-ui box              # the first chest is free\n"
+         "log e2e: chest opened\n"
+         "tap-ui boxUI/closeBtn\n"
+         "log e2e: chest screen closed\n"
+         "tap-ui winUI/nextBtn\n"
+         "log e2e: next pressed\n"
+         "wait 2                  # the next battle loads\n"
+         "quit\n";
+    return s.str();
+}
+
+TEST(EndToEnd, ScriptWinsStageOneOpensAChestAndGoesOn) {
+    if (exitCode("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed: the end-to-end test needs it to open the game window";
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string script = dir.file("win.txt");
+    const std::string log = dir.file("log.txt");
+    writeFile(script, winStageOneScript());
+
+    // --run-for only guards against a run that never ends.
+    const std::string cmd =
+        std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 ") +
+        "1080x1920x24' '" + LL_BINARY + "' --data-dir '" + data +
+        "' --scene battleScene --seed 5 --lang en --run-for 150 --script '" + script + "' --log '" + log +
+        "' >'" + dir.file("out.txt") + "' 2>&1";
+    ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
+
+    const auto lines = readLines(log);
+    for (const auto& l : lines) {
+        EXPECT_EQ(l.find("running headless"), std::string::npos) << "the game did not get its window: " << l;
+        EXPECT_NE(l.rfind("script ", 0), 0u) << l; // a script failure
+    }
+    // The script got through every step, in order, after the battle ended.
+    const long stop = indexOf(lines, "-------nativebridge--------->>StopRecord");
+    long last = stop;
+    ASSERT_GE(stop, 0) << "the battle never ended";
+    for (const char* mark : {"e2e: advertisement closed", "e2e: chest opened", "e2e: chest screen closed",
+                             "e2e: next pressed"}) {
+        const long at = indexOf(lines, mark);
+        EXPECT_GT(at, last) << mark;
+        last = at;
+    }
+    EXPECT_EQ(count(lines, "-------nativebridge--------->>ShowInterstitialAd"), 1);
+    // "next" loaded the battle scene again: a second battle started recording.
+    EXPECT_EQ(count(lines, "-------nativebridge--------->>StartRecord"), 2);
+
+    // The win advanced stage 1 of page 0; the coins are the free chest (50 or
+    // 100 on its first opening) and the next stage's reward, paid once.
+    engine::storage::SettingsStore store(data + "/settings.db");
+    EXPECT_EQ(store.getString("Level", ""), "2,1,1");
+    const int chest = store.getInt("coin", -1) - stageReward(2);
+    EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
+}
+
+TEST(EndToEnd, BadScriptsStopTheRunWithTheirLine) {
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    auto run = [&](const std::string& name, const std::string& text, const std::string& extra = "") {
+        const std::string script = dir.file(name);
+        if (!text.empty()) writeFile(script, text);
+        const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + LL_BINARY +
+                                "' --headless --data-dir '" + data +
+                                "' --scene battleScene --run-for 30 --script '" + script + "' " + extra +
+                                " >/dev/null 2>'" + dir.file("err.txt") + "'";
+        return exitCode(cmd);
+    };
+
+    // A script that does not parse never starts the game.
+    EXPECT_EQ(run("bad.txt", "wait 1\n# fine so far\ndrag 1 2 3\n"), 2);
+    EXPECT_EQ(readText(dir.file("err.txt")),
+              dir.file("bad.txt") + ":3: \"drag\" expects X1 Z1 X2 Z2 [SECONDS]\n");
+    EXPECT_EQ(run("missing.txt", ""), 2);
+    EXPECT_NE(readText(dir.file("err.txt")).find("cannot read the script file"), std::string::npos);
+    EXPECT_NE(run("good.txt", "quit\n", "--simulate"), 0);
+
+    // A step that cannot be done ends the run with a failure.
+    EXPECT_EQ(run("stuck.txt", "wait 0.5\ntap-ui noSuchButton 1\nquit\n"), 1);
+    EXPECT_NE(readText(dir.file("err.txt"))
+                  .find("line 2: no interface object \"noSuchButton\" could be tapped within 1 s"),
+              std::string::npos);
+
+    // A script that runs out ends a headless run on its own, and a quit at once.
+    EXPECT_EQ(run("short.txt", "drag -2 -8 2 -8\n"), 0);
+    EXPECT_EQ(run("quit.txt", "quit\n"), 0);
+}
+
+} // namespace
