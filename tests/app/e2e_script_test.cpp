@@ -1,8 +1,8 @@
 // End to end: the real line-legion binary in a window under Xvfb plays a
 // script from a fresh data folder (wins stage 1, closes the advertisement,
-// opens a chest, leaves through "next") and the test checks what it saved
-// and logged. Also how the binary answers scripts that are wrong or cannot
-// go on.
+// opens a chest, leaves through "next"; or starts from the loading screen,
+// agrees and enters a battle) and the test checks what it saved and logged.
+// Also how the binary answers scripts that are wrong or cannot go on.
 #include "engine/storage/SettingsStore.h"
 
 #include "support/TempDir.h"
@@ -126,6 +126,40 @@ TEST(EndToEnd, ScriptWinsStageOneOpensAChestAndGoesOn) {
     EXPECT_EQ(store.getString("Level", ""), "2,1,1");
     const int chest = store.getInt("coin", -1) - stageReward(2);
     EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
+}
+
+TEST(EndToEnd, FromTheLoadingScreenThroughTheAgreementIntoABattle) {
+    if (exitCode("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed: the end-to-end test needs it to open the game window";
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string script = dir.file("start.txt");
+    const std::string log = dir.file("log.txt");
+    writeFile(script, "tap-ui agreen 20      # the agreement of a first start\n"
+                      "log e2e: agreed\n"
+                      "tap-ui StartBtn 20    # the stage page's start button\n"
+                      "log e2e: battle chosen\n"
+                      "wait 2\n"
+                      "drag -3 -8 3 -8\n"
+                      "wait 0.5\n"
+                      "quit\n");
+    const std::string cmd =
+        std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 ") +
+        "1080x1920x24' '" + LL_BINARY + "' --data-dir '" + data +
+        "' --seed 5 --lang en --run-for 60 --script '" + script + "' --log '" + log + "' >'" +
+        dir.file("out.txt") + "' 2>&1";
+    ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
+
+    const auto lines = readLines(log);
+    const long agreed = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
+    const long chosen = indexOf(lines, "e2e: battle chosen");
+    const long started = indexOf(lines, "-------nativebridge--------->>StartRecord");
+    EXPECT_GE(agreed, 0);
+    EXPECT_GT(chosen, agreed);
+    EXPECT_GT(started, chosen) << "the battle scene did not start";
+    engine::storage::SettingsStore store(data + "/settings.db");
+    EXPECT_EQ(store.getInt("agreed", 0), 1);
+    EXPECT_EQ(store.getString("Level", ""), "1,1,1");
 }
 
 TEST(EndToEnd, BadScriptsStopTheRunWithTheirLine) {
