@@ -456,7 +456,10 @@ playUIManager* buildBattleHud(GameObject* canvas, float leaderHp) {
 
     // Unit bars and skull markers lie under everything else; the leader bars
     // above them. Both follow the world, so they span the whole screen.
-    ui->HpFrame = stretched("HpFrame", canvas);
+    GameObject* unitOverlays = stretched("HpFrame", canvas);
+    ui->HpFrame = unitOverlays;
+    // Nothing on them takes a tap: pointer tests pass the whole layer by.
+    unitOverlays->addComponent<engine::ui::CanvasGroup>()->setBlocksRaycasts(false);
     GameObject* leaders = stretched("leaderHPFrame", canvas);
     ui->leaderHPFrame = leaders;
     buildLeaderBar(leaders, 0, leaderHp);

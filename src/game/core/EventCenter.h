@@ -25,6 +25,8 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -202,26 +204,68 @@ public:
 
 template <typename... Args> class Entry final : public EntryBase {
 public:
-    using List = std::vector<CallBack<Args...>>;
-
     [[nodiscard]] std::type_index signature() const noexcept override { return typeid(CallBack<Args...>); }
     [[nodiscard]] std::string signatureName() const override {
         return eventbus_detail::signatureName<Args...>();
     }
-    [[nodiscard]] std::size_t size() const noexcept override { return handlers_->size(); }
+    [[nodiscard]] std::size_t size() const noexcept override { return live_; }
 
-    // The list as it is now. A broadcast keeps this copy for its whole run.
-    [[nodiscard]] std::shared_ptr<const List> snapshot() const noexcept { return handlers_; }
+    void add(const CallBack<Args...>& handler) {
+        slots_.push_back({handler, kNever});
+        ++live_;
+    }
 
-    // The list to change. While a broadcast still holds the current list, the change
-    // goes to a fresh copy, so the running broadcast keeps seeing the old one.
-    List& writable() {
-        if (handlers_.use_count() > 1) handlers_ = std::make_shared<List>(*handlers_);
-        return *handlers_;
+    // Takes back the last live subscription equal to the handler, if any.
+    void removeLast(const CallBack<Args...>& handler) {
+        for (std::size_t i = slots_.size(); i-- > 0;) {
+            Slot& slot = slots_[i];
+            if (slot.removed == kNever && slot.handler == handler) {
+                slot.removed = ++clock_;
+                --live_;
+                if (running_ == 0) compact();
+                return;
+            }
+        }
+    }
+
+    // Calls the handlers subscribed when it begins, in order, including those
+    // taken back while it runs whose turn has not come yet. Handlers taken
+    // back stay in place, marked, until no broadcast runs, so that a removal
+    // costs no copy of the list (a battle's deaths take back thousands of
+    // handlers from inside hit broadcasts).
+    void broadcast(const Args&... args) {
+        const std::uint64_t start = ++clock_;
+        const std::size_t count = slots_.size();
+        ++running_;
+        struct Finish {
+            Entry& entry;
+            ~Finish() {
+                if (--entry.running_ == 0) entry.compact();
+            }
+        } finish{*this};
+        for (std::size_t i = 0; i < count; ++i) {
+            const Slot& slot = slots_[i]; // a deque: later subscriptions move nothing
+            if (slot.removed < start) continue;
+            slot.handler(args...);
+        }
     }
 
 private:
-    std::shared_ptr<List> handlers_ = std::make_shared<List>();
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    struct Slot {
+        CallBack<Args...> handler;
+        std::uint64_t removed; // the clock when taken back, or kNever
+    };
+
+    void compact() {
+        if (live_ == slots_.size()) return;
+        std::erase_if(slots_, [](const Slot& slot) { return slot.removed != kNever; });
+    }
+
+    std::deque<Slot> slots_;
+    std::size_t live_ = 0;
+    int running_ = 0; // broadcasts of this entry under way (they may nest)
+    std::uint64_t clock_ = 0;
 };
 
 } // namespace eventbus_detail
@@ -248,7 +292,7 @@ public:
     // may be subscribed more than once; it is then called once per subscription.
     template <typename... Args> static void AddListener(EventType code, const CallBack<Args...>& handler) {
         OnListenerAdding(code, handler);
-        entryOf<Args...>(code).writable().push_back(handler);
+        entryOf<Args...>(code).add(handler);
     }
 
     // Subscribe `method` of `object`, e.g.
@@ -270,16 +314,7 @@ public:
     // there is none) and deletes the code's entry once it holds no handler.
     template <typename... Args> static void RemoveListener(EventType code, const CallBack<Args...>& handler) {
         OnListenerRemoving(code, handler);
-        auto& entry = entryOf<Args...>(code);
-        const auto current = entry.snapshot();
-        for (auto it = current->rbegin(); it != current->rend(); ++it) {
-            if (*it == handler) {
-                const auto index = std::distance(current->begin(), it.base()) - 1;
-                auto& list = entry.writable();
-                list.erase(list.begin() + index);
-                break;
-            }
-        }
+        entryOf<Args...>(code).removeLast(handler);
         OnListenerRemoved(code);
     }
 
@@ -321,7 +356,7 @@ public:
             throwAddMismatch(code, slot->signatureName(), eventbus_detail::signatureName<Args...>());
         }
         // A missing entry, or one left without handlers, takes the new signature.
-        if (!slot || slot->signature() != wanted) slot = std::make_unique<eventbus_detail::Entry<Args...>>();
+        if (!slot || slot->signature() != wanted) slot = std::make_shared<eventbus_detail::Entry<Args...>>();
     }
 
     template <typename... Args>
@@ -348,7 +383,9 @@ public:
     [[nodiscard]] static std::size_t ListenerCount(EventType code);
 
 private:
-    using Table = std::unordered_map<EventType, std::unique_ptr<eventbus_detail::EntryBase>>;
+    // Shared: a running broadcast keeps its entry alive even when the entry
+    // is dropped from the table or replaced meanwhile.
+    using Table = std::unordered_map<EventType, std::shared_ptr<eventbus_detail::EntryBase>>;
 
     // The class-wide map from event code to its entry. Made empty on first use and
     // never destroyed, so that objects that unsubscribe while the process shuts
@@ -360,7 +397,7 @@ private:
     }
 
     template <typename... Args> static void broadcastAs(EventType code, Args... args) {
-        std::shared_ptr<const typename eventbus_detail::Entry<Args...>::List> handlers;
+        std::shared_ptr<eventbus_detail::EntryBase> entry;
         {
             auto& table = m_EventTable();
             const auto it = table.find(code);
@@ -368,10 +405,9 @@ private:
             if (it->second->signature() != std::type_index(typeid(CallBack<Args...>))) {
                 throwBroadcastMismatch(code);
             }
-            handlers = static_cast<const eventbus_detail::Entry<Args...>&>(*it->second).snapshot();
+            entry = it->second;
         }
-        for (const auto& handler : *handlers)
-            handler(std::as_const(args)...);
+        static_cast<eventbus_detail::Entry<Args...>&>(*entry).broadcast(std::as_const(args)...);
     }
 
     [[noreturn]] static void throwAddMismatch(EventType code, const std::string& stored,
