@@ -99,7 +99,9 @@ int driveFrames(const Options& o, engine::Engine& engine, engine::Renderer& rend
     const double scriptStart = engine.clock().unscaledTime();
     int code = 0;
     while (!engine.quitRequested()) {
-        if (!endless && o.screenshot.empty() && engine.clock().frameTime() >= limit - 1e-6) break;
+        // Run length and screenshot time count unscaled time, so that a paused
+        // or slowed game (the pause panel, the battle's end) still gets there.
+        if (!endless && o.screenshot.empty() && engine.clock().unscaledTime() >= limit - 1e-6) break;
         if (!pump()) break;
         if (script &&
             script->update(engine.clock().unscaledTime() - scriptStart) == ScriptPlayer::State::Failed) {
@@ -117,7 +119,7 @@ int driveFrames(const Options& o, engine::Engine& engine, engine::Renderer& rend
         }
         engine.runFrame(dt);
         report.add(renderer.stats());
-        if (!o.screenshot.empty() && engine.clock().frameTime() >= o.screenshotAt - 1e-6) {
+        if (!o.screenshot.empty() && engine.clock().unscaledTime() >= o.screenshotAt - 1e-6) {
             if (!renderer.saveScreenshot(o.screenshot)) {
                 std::fprintf(stderr, "could not write the screenshot %s\n", o.screenshot.c_str());
                 code = 1;

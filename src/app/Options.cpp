@@ -12,15 +12,15 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     cli.add_flag("--headless", o.headless, "Run without a window and without sound");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
     float runFor = 0.0f;
-    auto* runForOpt = cli.add_option("--run-for", runFor, "Quit after this many seconds of game time")
+    auto* runForOpt = cli.add_option("--run-for", runFor, "Quit after this many seconds (unscaled: pausing does not stop the count)")
                           ->check(CLI::NonNegativeNumber);
     std::uint64_t seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--lang", o.lang, "Language instead of the system's")->check(CLI::IsMember({"zh", "en"}));
     cli.add_flag("--demo", o.demo, "Headless demo: report what was loaded and play a few seconds");
     cli.add_option("--screenshot", o.screenshot,
-                   "Write the frame at --at seconds of game time to this PNG, then quit");
-    cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame (default 0)")
+                   "Write the frame at --at seconds to this PNG, then quit");
+    cli.add_option("--at", o.screenshotAt, "Seconds since the start (unscaled) of the --screenshot frame (default 0)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--write-icon", o.writeIcon,
                    "Write the game's icon (256 x 256 PNG) to this file, then quit");
