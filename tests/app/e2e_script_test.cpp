@@ -65,6 +65,15 @@ int stageReward(int stage) {
 // Stage 1 is won with lines of the first card's soldiers drawn across the
 // field in front of the enemy leader (who stands at z = 17), one line every
 // 1.5 s; then the result flow, each step waiting for its button.
+// The command that runs the binary in a window under Xvfb. In sanitizer
+// builds the leak check is left to the headless runs: the window's system
+// libraries (D-Bus, the GL driver) keep allocations that are not the game's.
+std::string inWindow(const std::string& args, const std::string& out) {
+    return std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") +
+           "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+           "xvfb-run -a -s '-screen 0 1080x1920x24' '" + LL_BINARY + "' " + args + " >'" + out + "' 2>&1";
+}
+
 std::string winStageOneScript() {
     std::ostringstream s;
     s << "# Win stage 1, open the free chest, go on to the next stage.\n";
@@ -95,10 +104,9 @@ TEST(EndToEnd, ScriptWinsStageOneOpensAChestAndGoesOn) {
 
     // --run-for only guards against a run that never ends.
     const std::string cmd =
-        std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 ") +
-        "1080x1920x24' '" + LL_BINARY + "' --data-dir '" + data +
-        "' --scene battleScene --seed 5 --lang en --run-for 150 --script '" + script + "' --log '" + log +
-        "' >'" + dir.file("out.txt") + "' 2>&1";
+        inWindow("--data-dir '" + data + "' --scene battleScene --seed 5 --lang en --run-for 150 " +
+                     "--script '" + script + "' --log '" + log + "'",
+                 dir.file("out.txt"));
     ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
 
     const auto lines = readLines(log);
@@ -143,11 +151,9 @@ TEST(EndToEnd, FromTheLoadingScreenThroughTheAgreementIntoABattle) {
                       "drag -3 -8 3 -8\n"
                       "wait 0.5\n"
                       "quit\n");
-    const std::string cmd =
-        std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 ") +
-        "1080x1920x24' '" + LL_BINARY + "' --data-dir '" + data +
-        "' --seed 5 --lang en --run-for 60 --script '" + script + "' --log '" + log + "' >'" +
-        dir.file("out.txt") + "' 2>&1";
+    const std::string cmd = inWindow("--data-dir '" + data + "' --seed 5 --lang en --run-for 60 --script '" +
+                                         script + "' --log '" + log + "'",
+                                     dir.file("out.txt"));
     ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
 
     const auto lines = readLines(log);
