@@ -17,10 +17,14 @@
 #include "game/battle_ui/loseUI.h"
 #include "game/battle_ui/winUI.h"
 #include "game/core/EventCenter.h"
+#include "game/core/GameObjectPool.h"
+#include "game/units/soldierControl.h"
 #include "support/GroundStroke.h"
 
 #include <array>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace battletest {
 namespace {
@@ -70,6 +74,56 @@ protected:
         return reopened.getString("Level");
     }
 
+    // How many clones of each pooled template are handed out, by template
+    // name, as the pool's own report counts them.
+    std::map<std::string, int> pooledInUse() {
+        std::map<std::string, int> used;
+        GameObjectPool* pool = GameObjectPool::Instance();
+        if (!pool) return used;
+        const std::size_t first = log.lines().size();
+        pool->ShowLog();
+        const std::string nameMark = "预制体名称：";
+        const std::string usedMark = "个在被使用";
+        for (std::size_t i = first; i < log.lines().size(); ++i) {
+            const std::string& line = log.lines()[i];
+            const std::size_t n = line.find(nameMark);
+            const std::size_t u = line.find(usedMark);
+            if (n == std::string::npos || u == std::string::npos) continue;
+            const std::size_t nameStart = n + nameMark.size();
+            const std::size_t nameEnd = line.find("  ", nameStart);
+            used[line.substr(nameStart, nameEnd - nameStart)] =
+                std::stoi(line.substr(nameEnd + 2, u - nameEnd - 2));
+        }
+        return used;
+    }
+
+    // Once the battle has settled, the pool has every projectile, smoke and
+    // skull back, and the bars it counts as handed out are exactly those the
+    // living units hold, one each: nothing was handed back twice or kept.
+    void expectThePoolHasEverythingBack() {
+        std::set<engine::GameObject*> held;
+        int holders = 0;
+        for (const auto* group : {&gm->own_soldierGroup, &gm->enemy_soldierGroup})
+            for (const auto& unit : *group)
+                if (engine::GameObject* u = unit.get())
+                    if (auto* control = u->getComponent<soldierControl>())
+                        if (engine::GameObject* bar = control->hpPrograss.get()) {
+                            ++holders;
+                            held.insert(bar);
+                            EXPECT_TRUE(bar->activeSelf()) << u->name() << " holds a bar the pool took back";
+                        }
+        EXPECT_EQ(static_cast<int>(held.size()), holders) << "two units share one bar";
+        const std::map<std::string, int> used = pooledInUse();
+        ASSERT_TRUE(used.count("bulletPre")) << "the battle shot no projectile";
+        EXPECT_EQ(used.at("bulletPre"), 0);
+        ASSERT_TRUE(used.count("smokePre")) << "no unit left smoke";
+        EXPECT_EQ(used.at("smokePre"), 0);
+        ASSERT_TRUE(used.count("skullPre")) << "no unit left a skull";
+        EXPECT_EQ(used.at("skullPre"), 0);
+        ASSERT_TRUE(used.count("hpProGrassPre"));
+        EXPECT_EQ(used.at("hpProGrassPre"), holders);
+    }
+
     // Whether a screen takes the pointer (its fade group catches input).
     static bool isShown(engine::Component* screen) {
         auto* group = screen ? screen->gameObject().getComponent<engine::ui::CanvasGroup>() : nullptr;
@@ -96,6 +150,8 @@ TEST_F(FullBattleTest, AnUndefendedLeaderFallsAndTheBattleIsLostOnce) {
     EXPECT_FALSE(storedLevel().has_value()) << "a loss saves no stage";
     EXPECT_TRUE(log.has("battle lost: result screens open"));
     EXPECT_TRUE(isShown(playSceneManager::Instance->loseUI.get()));
+    te.seconds(2.0f);
+    expectThePoolHasEverythingBack();
 }
 
 // The player of the won battle: whenever its energy pays for three pairs of
@@ -202,6 +258,7 @@ TEST_F(FullBattleTest, DrawnLinesWinStageOneAndTheAdvanceIsSavedBeforeTheChests)
     EXPECT_EQ(overs.size(), 1u);
     EXPECT_EQ(results, 1);
     EXPECT_EQ(storedLevel(), std::optional<std::string>("2,1,1"));
+    expectThePoolHasEverythingBack();
 }
 
 } // namespace
