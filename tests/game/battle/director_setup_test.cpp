@@ -1,6 +1,7 @@
 // Set-up of a battle and the energy of both sides.
 #include "BattleTestSupport.h"
 
+#include <array>
 #include <set>
 
 namespace battletest {
@@ -52,6 +53,45 @@ TEST_F(SetupTest, FullEnergyStaysAtItsLimitAndTheBarIsStillTold) {
     te.steps(25);
     EXPECT_EQ(gm->Exp[0], 50);
     EXPECT_EQ(num->getComponent<engine::ui::Text>()->text(), "50");
+}
+
+// The two sides count their own steps against their own periods and stop at
+// their own limits: here the player gains a point every 25 steps up to 50 and
+// the enemy (stage levels 7) every 10 steps up to 80.
+TEST_F(SetupTest, EachSideRefillsOnItsOwnPeriodUpToItsOwnLimit) {
+    checkDataOne& stage = checkDataManager::Instance->data[0];
+    stage.upper = 7;
+    stage.recover = 7;
+    stage.unit1 = stage.unit2 = stage.unit3 = stage.unit4 = 0; // no waves spend the enemy's energy
+    buildArena();
+    startBattle();
+    ASSERT_EQ(gm->add_Exp, (std::array<int, 2>{25, 10}));
+    ASSERT_EQ(gm->ExpMax, (std::array<int, 2>{50, 80}));
+
+    struct Row {
+        int steps;                 // fixed steps since both counters were cleared
+        std::array<int, 2> energy; // expected Exp of side 0 and side 1
+    };
+    const Row rows[] = {{9, {10, 10}}, {10, {10, 11}}, {24, {10, 12}}, {25, {11, 12}}, {50, {12, 15}}};
+    gm->Exp = {10, 10};
+    gm->add_Exp_baseNum = {0, 0};
+    int done = 0;
+    for (const Row& row : rows) {
+        te.steps(row.steps - done);
+        done = row.steps;
+        EXPECT_EQ(gm->Exp, row.energy) << "after " << row.steps << " steps";
+        if (row.energy[1] > 10) { // the bar is told at each point
+            EXPECT_EQ(textOf(energyBar(1)->find("expNum")), std::to_string(row.energy[1]));
+        }
+    }
+
+    // One point short of each limit: the next points fill it and no more.
+    gm->Exp = {49, 79};
+    gm->add_Exp_baseNum = {0, 0};
+    te.steps(50);
+    EXPECT_EQ(gm->Exp, (std::array<int, 2>{50, 80}));
+    EXPECT_EQ(textOf(energyBar(0)->find("expNum")), "50");
+    EXPECT_EQ(textOf(energyBar(1)->find("expNum")), "80");
 }
 
 TEST_F(SetupTest, TheFillShowsEnergyOverLimitTimes380) {
