@@ -46,7 +46,7 @@ struct ColliderRegistry {
     }
 };
 
-Collider::Collider() {
+Collider::Collider(physics::ShapeKind kind) : kind_(kind) {
     ColliderRegistry::get().add(*this);
 }
 

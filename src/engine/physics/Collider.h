@@ -40,6 +40,9 @@ public:
     // off and on again between two steps starts its overlaps afresh.
     [[nodiscard]] std::uint32_t activation() const noexcept { return activation_; }
 
+    // Which kind of shape it is, without a cast.
+    [[nodiscard]] physics::ShapeKind kind() const noexcept { return kind_; }
+
     // The shape in world space, from the object's current transform.
     [[nodiscard]] virtual physics::WorldShape worldShape() const = 0;
     [[nodiscard]] physics::Aabb worldBounds() const { return physics::boundsOf(worldShape()); }
@@ -53,11 +56,12 @@ public:
     [[nodiscard]] static std::uint64_t switchOffCount() noexcept { return switchOffs_; }
 
 protected:
-    Collider();
+    explicit Collider(physics::ShapeKind kind);
 
 private:
     friend struct ColliderRegistry;
     static inline std::uint64_t switchOffs_ = 0;
+    physics::ShapeKind kind_;
     bool trigger_ = false;
     bool simulated_ = false;
     std::uint32_t serial_ = 0;
@@ -68,9 +72,9 @@ private:
 // A sphere around a point of the object. A range sensor is a trigger sphere.
 class SphereCollider final : public Collider {
 public:
-    SphereCollider() = default;
+    SphereCollider() : Collider(physics::ShapeKind::Sphere) {}
     explicit SphereCollider(float radius, const glm::vec3& centre = glm::vec3(0.0f))
-        : centre_(centre), radius_(radius) {}
+        : Collider(physics::ShapeKind::Sphere), centre_(centre), radius_(radius) {}
 
     [[nodiscard]] const glm::vec3& centre() const noexcept { return centre_; }
     void setCentre(const glm::vec3& c) noexcept { centre_ = c; }
@@ -88,9 +92,9 @@ private:
 // whole length, end caps included (never less than the diameter). Unit bodies.
 class CapsuleCollider final : public Collider {
 public:
-    CapsuleCollider() = default;
+    CapsuleCollider() : Collider(physics::ShapeKind::Capsule) {}
     CapsuleCollider(float radius, float height, const glm::vec3& centre = glm::vec3(0.0f))
-        : centre_(centre), radius_(radius), height_(height) {}
+        : Collider(physics::ShapeKind::Capsule), centre_(centre), radius_(radius), height_(height) {}
 
     [[nodiscard]] const glm::vec3& centre() const noexcept { return centre_; }
     void setCentre(const glm::vec3& c) noexcept { centre_ = c; }
@@ -110,9 +114,9 @@ private:
 // A box that turns with its object: the ground (a wide, flat box) and obstacles.
 class BoxCollider final : public Collider {
 public:
-    BoxCollider() = default;
+    BoxCollider() : Collider(physics::ShapeKind::Box) {}
     explicit BoxCollider(const glm::vec3& size, const glm::vec3& centre = glm::vec3(0.0f))
-        : centre_(centre), size_(size) {}
+        : Collider(physics::ShapeKind::Box), centre_(centre), size_(size) {}
 
     [[nodiscard]] const glm::vec3& centre() const noexcept { return centre_; }
     void setCentre(const glm::vec3& c) noexcept { centre_ = c; }

@@ -58,8 +58,9 @@ void rangControle::keepAnge(engine::Collider& other) {
     // The goal out of reach ...
     if (!goalOutSeen_) return;
     // ... and the other strictly within reach.
-    auto* otherBody = dynamic_cast<engine::CapsuleCollider*>(&other);
-    const float otherRadius = otherBody ? otherBody->radius() : actionControl::bodyRadius(otherObject);
+    const float otherRadius = other.kind() == engine::physics::ShapeKind::Capsule
+                                  ? static_cast<engine::CapsuleCollider&>(other).radius()
+                                  : actionControl::bodyRadius(otherObject);
     if (!(glm::distance(otherObject.transform().position(), hereSeen_) <
           R + otherRadius * otherObject.transform().localScale().x))
         return;
@@ -90,7 +91,33 @@ bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
                 }
             return true;
         }
-        keepAnge(*others[i]);
+        // Walking to a goal out of reach: the first other that qualifies
+        // re-targets the unit; until then nothing about the unit changes, so
+        // what every report would look up is looked up once.
+        engine::GameObject* unit = gameObject().parent();
+        roleProperties* myRole = unitC->role.get();
+        if (!unit || !myRole) return true;
+        const float R = unitC->reach();
+        const glm::vec3 here = hereSeen_;
+        for (; i < others.size(); ++i) {
+            engine::Collider& other = *others[i];
+            engine::GameObject& otherObject = other.gameObject();
+            if (&otherObject == goal) {
+                unitC->startAttack();
+                return true; // attacking: the rest change nothing
+            }
+            if (!isUnitScale(otherObject)) continue;
+            const float otherRadius = other.kind() == engine::physics::ShapeKind::Capsule
+                                          ? static_cast<engine::CapsuleCollider&>(other).radius()
+                                          : actionControl::bodyRadius(otherObject);
+            if (!(glm::distance(otherObject.transform().position(), here) <
+                  R + otherRadius * otherObject.transform().localScale().x))
+                continue;
+            auto* otherRole = otherObject.getComponent<roleProperties>();
+            if (!otherRole || otherRole->force == myRole->force || otherRole->Attribute.OCC == "leader") continue;
+            if (auto* soldier = unit->getComponent<soldierControl>()) soldier->setActGoal();
+            break; // a new goal, maybe a new state: the outer loop looks again
+        }
     }
     return true;
 }
