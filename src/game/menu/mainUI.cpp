@@ -213,7 +213,8 @@ void mainUI::fixIosX() {
 }
 
 std::string mainUI::coinText(int coin) {
-    std::string s = std::to_string(coin);
-    if (s.size() > 3) s.insert(s.size() - 3, ",");
-    return s;
+    const std::string s = std::to_string(coin);
+    if (s.size() <= 3) return s;
+    const std::size_t split = s.size() - 3;
+    return s.substr(0, split) + "," + s.substr(split);
 }
