@@ -136,36 +136,72 @@ TEST(EndToEnd, ScriptWinsStageOneOpensAChestAndGoesOn) {
     EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
 }
 
-TEST(EndToEnd, FromTheLoadingScreenThroughTheAgreementIntoABattle) {
+// A first start as a player meets it: the agreement, the stage page turned
+// to the desert, its stage 1 won, a chest, then home to the menu. (On the
+// meadow page the win screen of stage 1 has no home button: a new player is
+// led on to the next stage.)
+std::string firstStartScript() {
+    std::ostringstream s;
+    s << "tap-ui agreen 20      # the agreement of a first start\n"
+         "log e2e: agreed\n"
+         "wait-ui StartBtn 20   # the menu is up\n"
+         "wait 2                # and done coming in\n"
+         "press 560 700         # swipe the stage carousel on to the desert\n"
+         "move 420 700\n"
+         "move 300 700\n"
+         "release 200 700\n"
+         "wait 1\n"
+         "tap-ui StartBtn 20\n"
+         "log e2e: battle chosen\n"
+         "wait 1.5\n";
+    for (int i = 0; i < 16; ++i)
+        s << "drag -3 10 3 10 0.6\nwait 0.9\n";
+    s << "log e2e: lines drawn\n"
+         "tap-ui CloseButton 40   # the advertisement that comes with the chest screen\n"
+         "tap-ui box              # the first chest is free\n"
+         "tap-ui boxUI/closeBtn\n"
+         "tap-ui winUI/homeBtn\n"
+         "log e2e: home pressed\n"
+         "wait-ui StartBtn 20\n"
+         "log e2e: back on the menu\n"
+         "quit\n";
+    return s.str();
+}
+
+TEST(EndToEnd, FromTheLoadingScreenThroughTheAgreementToAWinAndHome) {
     if (exitCode("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the end-to-end test needs it to open the game window";
     testsupport::TempDir dir;
     const std::string data = dir.file("data");
     const std::string script = dir.file("start.txt");
     const std::string log = dir.file("log.txt");
-    writeFile(script, "tap-ui agreen 20      # the agreement of a first start\n"
-                      "log e2e: agreed\n"
-                      "tap-ui StartBtn 20    # the stage page's start button\n"
-                      "log e2e: battle chosen\n"
-                      "wait 2\n"
-                      "drag -3 -8 3 -8\n"
-                      "wait 0.5\n"
-                      "quit\n");
-    const std::string cmd = inWindow("--data-dir '" + data + "' --seed 5 --lang en --run-for 60 --script '" +
+    writeFile(script, firstStartScript());
+    const std::string cmd = inWindow("--data-dir '" + data + "' --seed 5 --lang en --run-for 150 --script '" +
                                          script + "' --log '" + log + "'",
                                      dir.file("out.txt"));
     ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
 
     const auto lines = readLines(log);
-    const long agreed = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
-    const long chosen = indexOf(lines, "e2e: battle chosen");
-    const long started = indexOf(lines, "-------nativebridge--------->>StartRecord");
-    EXPECT_GE(agreed, 0);
-    EXPECT_GT(chosen, agreed);
-    EXPECT_GT(started, chosen) << "the battle scene did not start";
+    for (const auto& l : lines)
+        EXPECT_NE(l.rfind("script ", 0), 0u) << l; // a script failure
+    long last = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
+    EXPECT_GE(last, 0);
+    for (const char* mark : {"e2e: battle chosen", "-------nativebridge--------->>StartRecord",
+                             "-------nativebridge--------->>StopRecord", "e2e: home pressed",
+                             "e2e: back on the menu"}) {
+        const long at = indexOf(lines, mark);
+        EXPECT_GT(at, last) << mark;
+        last = at;
+    }
+    // Saved: the agreement, the desert page's stage counter, the coins of the
+    // free chest (50 or 100 on its first opening) and of the next stage. The
+    // menu, back again, shows the first page and stores that choice.
     engine::storage::SettingsStore store(data + "/settings.db");
     EXPECT_EQ(store.getInt("agreed", 0), 1);
-    EXPECT_EQ(store.getString("Level", ""), "1,1,1");
+    EXPECT_EQ(store.getString("Level", ""), "1,2,1");
+    EXPECT_EQ(store.getInt("LevelType", -1), 0);
+    const int chest = store.getInt("coin", -1) - stageReward(2);
+    EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
 }
 
 TEST(EndToEnd, BadScriptsStopTheRunWithTheirLine) {
