@@ -99,46 +99,47 @@ UIRect childRect(const UIRect& parent, const GameObject& child) {
 
 namespace {
 
-bool hasEnabledCanvas(const GameObject& o) {
-    for (Canvas* c : o.getComponents<Canvas>())
-        if (c->isActiveAndEnabled()) return true;
-    return false;
+Canvas* enabledCanvas(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled()) return canvas;
+    return nullptr;
 }
 
-// The chain from the outermost canvas down to the object; empty when the
-// object is not under one.
-std::vector<const GameObject*> chainToCanvas(const GameObject& object, Canvas*& canvas) {
-    std::vector<const GameObject*> chain;
+// The chain from the outermost canvas down to the object, in chain (reused:
+// unit bars ask for it hundreds of times a frame); empty when the object is
+// not under one.
+void chainToCanvas(const GameObject& object, Canvas*& canvas, std::vector<const GameObject*>& chain) {
+    chain.clear();
     std::size_t canvasAt = 0;
     canvas = nullptr;
     for (const GameObject* o = &object; o; o = o->parent()) {
         chain.push_back(o);
-        if (hasEnabledCanvas(*o)) {
+        if (Canvas* c = enabledCanvas(*o)) {
             canvasAt = chain.size();
-            for (Canvas* c : o->getComponents<Canvas>())
-                if (c->isActiveAndEnabled()) {
-                    canvas = c;
-                    break;
-                }
+            canvas = c;
         }
     }
-    if (!canvas) return {};
+    if (!canvas) {
+        chain.clear();
+        return;
+    }
     chain.resize(canvasAt);
     std::reverse(chain.begin(), chain.end());
-    return chain;
 }
 
 } // namespace
 
 Canvas* canvasOf(const GameObject& object) {
     Canvas* canvas = nullptr;
-    (void)chainToCanvas(object, canvas);
+    std::vector<const GameObject*> chain;
+    chainToCanvas(object, canvas, chain);
     return canvas;
 }
 
 std::optional<UIRect> rectOf(const GameObject& object) {
     Canvas* canvas = nullptr;
-    const auto chain = chainToCanvas(object, canvas);
+    static thread_local std::vector<const GameObject*> chain;
+    chainToCanvas(object, canvas, chain);
     if (!canvas) return std::nullopt;
     UIRect r = canvas->rect();
     for (std::size_t i = 1; i < chain.size(); ++i)
