@@ -23,6 +23,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIRenderer.h"
 #include "game/data/LogiTool.h"
@@ -45,6 +46,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -57,6 +59,18 @@ std::string findAssets() {
     for (const char* dir : {LL_SOURCE_ASSETS, LL_INSTALL_ASSETS})
         if (fs::is_directory(fs::path(dir) / "loadData")) return dir;
     return LL_SOURCE_ASSETS;
+}
+
+// An installed game carries its own copy of the fonts beside its assets
+// (share/line-legion/fonts); a development build reads the system's.
+void useInstalledFonts(const std::string& assets) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(assets).parent_path() / "fonts";
+    const std::pair<engine::ui::FontStyle, const char*> files[] = {
+        {engine::ui::FontStyle::Normal, "NotoSansCJK-Regular.ttc"},
+        {engine::ui::FontStyle::Bold, "NotoSansCJK-Bold.ttc"}};
+    for (const auto& [style, name] : files)
+        if (fs::is_regular_file(dir / name)) engine::ui::Fonts::setFontFile(style, (dir / name).string(), 2);
 }
 
 void setUpStorage(const Options& o) {
@@ -231,7 +245,9 @@ int run(const Options& o) {
         if (!engine::log::openFile(o.logFile))
             std::fprintf(stderr, "cannot open the log file %s\n", o.logFile.c_str());
     }
-    engine::storage::Resources::setRoot(findAssets());
+    const std::string assets = findAssets();
+    engine::storage::Resources::setRoot(assets);
+    useInstalledFonts(assets);
     setUpStorage(o);
     const std::string simDir = o.simulate ? isolateSimulation() : std::string();
     if (o.seed) engine::Random::shared().seed(*o.seed);
