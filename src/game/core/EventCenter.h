@@ -23,6 +23,7 @@
 
 #include "game/core/EventType.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -211,20 +212,28 @@ public:
     [[nodiscard]] std::size_t size() const noexcept override { return live_; }
 
     void add(const CallBack<Args...>& handler) {
-        slots_.push_back({handler, kNever});
+        const std::uint64_t seq = nextSeq_++;
+        slots_.push_back({handler, kNever, seq});
+        byOwner_[handler.owner()].push_back(seq);
         ++live_;
     }
 
     // Takes back the last live subscription equal to the handler, if any.
+    // The owner's subscriptions are found through an index, not a walk over
+    // the list (a battle's thousands of units each take theirs back).
     void removeLast(const CallBack<Args...>& handler) {
-        for (std::size_t i = slots_.size(); i-- > 0;) {
-            Slot& slot = slots_[i];
-            if (slot.removed == kNever && slot.handler == handler) {
-                slot.removed = ++clock_;
-                --live_;
-                if (running_ == 0) compact();
-                return;
-            }
+        const auto owned = byOwner_.find(handler.owner());
+        if (owned == byOwner_.end()) return;
+        std::vector<std::uint64_t>& seqs = owned->second;
+        for (std::size_t k = seqs.size(); k-- > 0;) {
+            Slot& slot = slotOf(seqs[k]);
+            if (!(slot.handler == handler)) continue;
+            slot.removed = ++clock_;
+            --live_;
+            seqs.erase(seqs.begin() + static_cast<std::ptrdiff_t>(k));
+            if (seqs.empty()) byOwner_.erase(owned);
+            if (running_ == 0) compact();
+            return;
         }
     }
 
@@ -255,14 +264,25 @@ private:
     struct Slot {
         CallBack<Args...> handler;
         std::uint64_t removed; // the clock when taken back, or kNever
+        std::uint64_t seq;     // order of subscription: slots stay sorted by it
     };
 
+    Slot& slotOf(std::uint64_t seq) {
+        const auto it = std::lower_bound(slots_.begin(), slots_.end(), seq,
+                                         [](const Slot& slot, std::uint64_t s) { return slot.seq < s; });
+        return *it; // every indexed subscription is in the list
+    }
+
+    // Drops the marked slots once they are as many as the live ones, so that
+    // taking handlers back costs no walk over the list each time.
     void compact() {
-        if (live_ == slots_.size()) return;
+        if (slots_.size() - live_ <= live_) return;
         std::erase_if(slots_, [](const Slot& slot) { return slot.removed != kNever; });
     }
 
     std::deque<Slot> slots_;
+    std::unordered_map<const void*, std::vector<std::uint64_t>> byOwner_; // live subscriptions' seq
+    std::uint64_t nextSeq_ = 0;
     std::size_t live_ = 0;
     int running_ = 0; // broadcasts of this entry under way (they may nest)
     std::uint64_t clock_ = 0;

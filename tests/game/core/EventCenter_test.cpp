@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,48 @@ TEST_F(EventCenterTest, RemovalTakesTheLastEqualSubscription) {
     EventCenter::RemoveListener(EventType::GuideStart, &owner, "step");
     EventCenter::Broadcast(EventType::GuideStart);
     EXPECT_EQ(journal, (Journal{"first", "frame"}));
+}
+
+// Many subscribers leaving in any order, outside and inside broadcasts: the
+// rest keep their order, and newcomers go to the end.
+TEST_F(EventCenterTest, ManyLeavingKeepTheOthersInOrder) {
+    Journal journal;
+    std::vector<std::unique_ptr<Listener>> units;
+    for (int i = 0; i < 60; ++i) {
+        units.push_back(std::make_unique<Listener>("u" + std::to_string(i), journal));
+        EventCenter::AddListener<int>(EventType::CreateSoldier, units.back().get(), &Listener::onForce);
+    }
+    // Every third leaves outside a broadcast, from the back; then, inside one,
+    // a handler sends every other survivor away and leaves too: the next
+    // broadcast no longer calls them.
+    for (int i = 57; i >= 0; i -= 3)
+        EventCenter::RemoveListener<int>(EventType::CreateSoldier, units[static_cast<std::size_t>(i)].get(),
+                                         &Listener::onForce);
+    Listener purger("purger", journal);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &purger, "purge", [&](int) {
+        for (int i = 1; i < 60; i += 2)
+            if (i % 3 != 0)
+                EventCenter::RemoveListener<int>(EventType::CreateSoldier,
+                                                 units[static_cast<std::size_t>(i)].get(), &Listener::onForce);
+        EventCenter::RemoveListener<int>(EventType::CreateSoldier, &purger, "purge");
+    });
+    Listener late("late", journal);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &late, &Listener::onForce);
+    EventCenter::Broadcast(EventType::CreateSoldier, 1);
+    Journal expected;
+    for (int i = 0; i < 60; ++i)
+        if (i % 3 != 0) expected.push_back("u" + std::to_string(i) + ":force 1");
+    expected.push_back("late:force 1");
+    EXPECT_EQ(journal, expected);
+
+    journal.clear();
+    EventCenter::Broadcast(EventType::CreateSoldier, 2);
+    expected.clear();
+    for (int i = 0; i < 60; ++i)
+        if (i % 3 != 0 && i % 2 == 0) expected.push_back("u" + std::to_string(i) + ":force 2");
+    expected.push_back("late:force 2");
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(EventCenter::ListenerCount(EventType::CreateSoldier), expected.size());
 }
 
 TEST_F(EventCenterTest, SubscribingAnotherSignatureIsRefusedAndKeepsTheEntry) {
