@@ -186,11 +186,16 @@ std::optional<glm::vec2> screenPosition(const GameObject& element) {
 }
 
 bool setScreenPosition(GameObject& element, const glm::vec2& screen) {
+    // One rectangle of the parent for both the conversion and the placing.
     const GameObject* parent = element.parent();
     if (!parent) return false;
-    const auto local = screenToLocalPoint(*parent, screen);
+    const auto pr = rectOf(*parent);
+    if (!pr) return false;
+    const auto local = pr->toLocal(screen);
     if (!local) return false;
-    return setLocalPosition(element, *local);
+    RectTransform& rt = element.rectTransform();
+    rt.anchoredPosition = *local - anchorReference(*pr, rt);
+    return true;
 }
 
 } // namespace engine::ui

@@ -37,8 +37,14 @@ void soliderHpUI::initComponent(engine::GameObject* unit, engine::Camera* camera
     engine::GameObject& self = gameObject();
     for (std::size_t i = 0; i < self.childCount() && i < 2; ++i)
         self.child(i)->setActive(false);
-    if (force >= 0 && static_cast<std::size_t>(force) < self.childCount())
-        self.child(static_cast<std::size_t>(force))->setActive(true);
+    fill_.reset();
+    if (force >= 0 && static_cast<std::size_t>(force) < self.childCount()) {
+        // The side's fill image: its child "fill" when it has one, else its own image.
+        engine::GameObject* side = self.child(static_cast<std::size_t>(force));
+        side->setActive(true);
+        engine::GameObject* fillObject = side->find("fill");
+        fill_ = (fillObject ? fillObject : side)->getComponent<engine::ui::Image>();
+    }
     self.transform().setLocalScale(glm::vec3(1.0f));
 }
 
@@ -49,15 +55,14 @@ void soliderHpUI::update() {
 void soliderHpUI::freshPos() {
     engine::GameObject* unit = solider.get();
     if (!unit) return;
-    engine::GameObject& self = gameObject();
-    const glm::vec2 p = LogiTool::modelToUIPos((anchor_ ? anchor_.get() : unit)->transform().position(),
-                                               &self, UICamera.get());
-    engine::ui::setLocalPosition(self, p);
-    if (force_ < 0 || static_cast<std::size_t>(force_) >= self.childCount()) return;
-    // The side's fill image: its child "fill" when it has one, else its own image.
-    engine::GameObject* side = self.child(static_cast<std::size_t>(force_));
-    engine::GameObject* fillObject = side->find("fill");
-    auto* fill = (fillObject ? fillObject : side)->getComponent<engine::ui::Image>();
+    // Where the unit's anchor is on the screen, in the bar's parent (the same
+    // as LogiTool::modelToUIPos and placing there, with one rectangle).
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        const glm::vec3 screen =
+            camera->worldToScreenPoint((anchor_ ? anchor_.get() : unit)->transform().position());
+        engine::ui::setScreenPosition(gameObject(), {screen.x, screen.y});
+    }
+    auto* fill = fill_.get();
     auto* r = unit->getComponent<roleProperties>();
     soliderDataManager* data = soliderDataManager::Instance.get();
     if (!fill || !r || !data) return;

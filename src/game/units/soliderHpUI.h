@@ -9,6 +9,9 @@
 namespace engine {
 class Camera;
 class Template;
+namespace ui {
+class Image;
+}
 } // namespace engine
 
 class soliderHpUI : public engine::Component {
@@ -29,4 +32,5 @@ public:
 private:
     int force_ = 0;
     engine::Ref<engine::GameObject> anchor_; // the unit's "HpProGrass", found once per unit
+    engine::Ref<engine::ui::Image> fill_;      // the side's fill, found once per unit
 };
