@@ -7,10 +7,10 @@
 #include "content/scenes/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
-#include "engine/platform/Display.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/SafeAreaFit.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
@@ -227,24 +227,6 @@ engine::ui::Button* chunkyButton(const std::string& name, GameObject* parent, ve
     b->setPressedScale(0.92f);
     return b;
 }
-
-// Keeps its element stretched over the screen's safe area.
-class hudSafeArea final : public engine::Component {
-public:
-    void awake() override { apply(); }
-    void lateUpdate() override { apply(); }
-    void apply() {
-        const float w = static_cast<float>(engine::platform::Display::width());
-        const float h = static_cast<float>(engine::platform::Display::height());
-        if (w <= 0.0f || h <= 0.0f) return;
-        const engine::platform::ScreenRect a = engine::platform::Display::safeArea();
-        auto& r = gameObject().rectTransform();
-        r.anchorMin = {a.x / w, a.y / h};
-        r.anchorMax = {(a.x + a.width) / w, (a.y + a.height) / h};
-        r.sizeDelta = {0, 0};
-        r.anchoredPosition = {0, 0};
-    }
-};
 
 // The pause panel's box: shorter when it offers only resume (a beginner's
 // stage), with the drawing tip moved up under the button.
@@ -466,7 +448,7 @@ playUIManager* buildBattleHud(GameObject* canvas, float leaderHp) {
     buildLeaderBar(leaders, 1, leaderHp);
 
     GameObject* safe = stretched("hudSafeArea", canvas);
-    safe->addComponent<hudSafeArea>();
+    safe->addComponent<engine::ui::SafeAreaFit>();
 
     GameObject* exp = stretched("ExpFrame", safe);
     ui->ExpFrame = exp;

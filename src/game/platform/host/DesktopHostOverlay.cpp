@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Display.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Texture.h"
 #include "engine/time/Tween.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SafeAreaFit.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIRect.h"
@@ -117,26 +117,6 @@ struct Looks {
 
 private:
     mutable std::map<int, Sprite> pills_;
-};
-
-// Stretches a part's rectangle to the safe area of the screen (the whole
-// screen on the desktop unless a safe area is set), following changes.
-class SafeAreaFit final : public engine::Component {
-public:
-    void onEnable() override { apply(); }
-    void lateUpdate() override { apply(); }
-    void apply() {
-        const float w = static_cast<float>(engine::platform::Display::width());
-        const float h = static_cast<float>(engine::platform::Display::height());
-        if (w <= 0.0f || h <= 0.0f) return;
-        const engine::platform::ScreenRect a = engine::platform::Display::safeArea();
-        RectTransform& r = gameObject().rectTransform();
-        r.anchorMin = {a.x / w, a.y / h};
-        r.anchorMax = {(a.x + a.width) / w, (a.y + a.height) / h};
-        r.pivot = {0.5f, 0.5f};
-        r.anchoredPosition = {0.0f, 0.0f};
-        r.sizeDelta = {0.0f, 0.0f};
-    }
 };
 
 RectTransform at(const glm::vec2& anchor, const glm::vec2& pos, const glm::vec2& size,
@@ -351,7 +331,7 @@ GameObject* DesktopHostOverlay::build() {
     p.root = root;
     auto safeArea = [](GameObject* parent) {
         GameObject* o = node("SafeArea", parent, fill());
-        o->addComponent<SafeAreaFit>();
+        o->addComponent<engine::ui::SafeAreaFit>();
         return o;
     };
 
