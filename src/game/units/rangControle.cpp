@@ -8,15 +8,6 @@
 
 #include <glm/geometric.hpp>
 
-namespace {
-
-bool isUnitScale(const engine::GameObject& o) {
-    const glm::vec3 d = o.transform().localScale() - glm::vec3(1.0f);
-    return glm::dot(d, d) < 1e-10f;
-}
-
-} // namespace
-
 bool rangControle::mayRetarget(actionControl& unitC, engine::GameObject& goal) {
     engine::GameObject* unit = gameObject().parent();
     if (!unit) return false;
@@ -24,6 +15,19 @@ bool rangControle::mayRetarget(actionControl& unitC, engine::GameObject& goal) {
     if (!goalOutSeen_) return false;
     auto* goalRole = goal.getComponent<roleProperties>();
     return !(goalRole && goalRole->Attribute.OCC == "leader");
+}
+
+bool rangControle::pullsAway(engine::Collider& other, float R, int myForce) const {
+    // A fully grown enemy soldier strictly within reach of the unit.
+    engine::GameObject& o = other.gameObject();
+    if (!soldierControl::isFullSize(o)) return false;
+    const float radius = other.kind() == engine::physics::ShapeKind::Capsule
+                             ? static_cast<engine::CapsuleCollider&>(other).radius()
+                             : actionControl::bodyRadius(o);
+    if (!(glm::distance(o.transform().position(), hereSeen_) < R + radius * o.transform().localScale().x))
+        return false;
+    auto* role = o.getComponent<roleProperties>();
+    return role && role->force != myForce && role->Attribute.OCC != "leader";
 }
 
 void rangControle::refreshSeen(const engine::GameObject& unit, float R, const engine::GameObject& goal) {
@@ -47,29 +51,13 @@ void rangControle::keepAnge(engine::Collider& other) {
         unitC->startAttack();
         return;
     }
-    // The re-target test, its cheap conditions first (a walking unit hears
-    // about every body inside its sphere in every step).
+    // The re-target test: a walking unit whose goal is out of reach (and not
+    // a leader), and an other that pulls it away.
     if (unitC->state() != ActionType::move) return;
-    if (!isUnitScale(otherObject)) return;
-    engine::GameObject* unit = gameObject().parent();
-    if (!unit) return;
-    const float R = unitC->reach();
-    refreshSeen(*unit, R, *goal);
-    // The goal out of reach ...
-    if (!goalOutSeen_) return;
-    // ... and the other strictly within reach.
-    const float otherRadius = other.kind() == engine::physics::ShapeKind::Capsule
-                                  ? static_cast<engine::CapsuleCollider&>(other).radius()
-                                  : actionControl::bodyRadius(otherObject);
-    if (!(glm::distance(otherObject.transform().position(), hereSeen_) <
-          R + otherRadius * otherObject.transform().localScale().x))
-        return;
-    auto* otherRole = otherObject.getComponent<roleProperties>();
     roleProperties* myRole = unitC->role.get();
-    if (!otherRole || !myRole || otherRole->force == myRole->force) return;
-    auto* goalRole = goal->getComponent<roleProperties>();
-    if ((goalRole && goalRole->Attribute.OCC == "leader") || otherRole->Attribute.OCC == "leader") return;
-    if (auto* soldier = unit->getComponent<soldierControl>()) soldier->setActGoal();
+    if (!myRole || !mayRetarget(*unitC, *goal)) return;
+    if (!pullsAway(other, unitC->reach(), myRole->force)) return;
+    if (auto* soldier = gameObject().parent()->getComponent<soldierControl>()) soldier->setActGoal();
 }
 
 bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
@@ -98,7 +86,6 @@ bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
         roleProperties* myRole = unitC->role.get();
         if (!unit || !myRole) return true;
         const float R = unitC->reach();
-        const glm::vec3 here = hereSeen_;
         for (; i < others.size(); ++i) {
             engine::Collider& other = *others[i];
             engine::GameObject& otherObject = other.gameObject();
@@ -106,15 +93,7 @@ bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
                 unitC->startAttack();
                 return true; // attacking: the rest change nothing
             }
-            if (!isUnitScale(otherObject)) continue;
-            const float otherRadius = other.kind() == engine::physics::ShapeKind::Capsule
-                                          ? static_cast<engine::CapsuleCollider&>(other).radius()
-                                          : actionControl::bodyRadius(otherObject);
-            if (!(glm::distance(otherObject.transform().position(), here) <
-                  R + otherRadius * otherObject.transform().localScale().x))
-                continue;
-            auto* otherRole = otherObject.getComponent<roleProperties>();
-            if (!otherRole || otherRole->force == myRole->force || otherRole->Attribute.OCC == "leader") continue;
+            if (!pullsAway(other, R, myRole->force)) continue;
             if (auto* soldier = unit->getComponent<soldierControl>()) soldier->setActGoal();
             break; // a new goal, maybe a new state: the outer loop looks again
         }

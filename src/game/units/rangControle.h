@@ -37,6 +37,9 @@ private:
     // Whether another body could still re-target the walking unit: its goal
     // out of reach and not a leader.
     bool mayRetarget(actionControl& unitC, engine::GameObject& goal);
+    // Whether the other body re-targets a unit whose goal is out of reach:
+    // a fully grown enemy soldier strictly within reach R of hereSeen_.
+    bool pullsAway(engine::Collider& other, float R, int myForce) const;
     void refreshSeen(const engine::GameObject& unit, float R, const engine::GameObject& goal);
 
     // Within one physics step nothing moves: the unit's position and whether
