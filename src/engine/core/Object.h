@@ -46,7 +46,8 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
+    // Through Object, so a component's own member named id does not hide it.
+    Ref(T* object) : id_(object ? static_cast<const Object*>(object)->id() : ObjectId{}) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
