@@ -8,7 +8,7 @@
 #include "engine/ui/UIRect.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
-#include "game/tutorial/guideState.h"
+#include "game/tutorial/guideManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -175,7 +175,7 @@ void LogiTool::allChilrenDoScale(engine::GameObject* panel, float t) {
 }
 
 bool LogiTool::IsTouchedUI() {
-    if (guideState::tapNum == kDrawingStep) return false;
+    if (guideManager::currentTapNum() == kDrawingStep) return false;
     if (engine::Input::isMobile()) {
         const int finger = engine::Input::firstFingerId();
         return finger >= 0 && engine::ui::UIEventSystem::isPointerOverUI(finger);

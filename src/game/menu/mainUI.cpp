@@ -12,7 +12,7 @@
 #include "game/data/gameDataManager.h"
 #include "game/menu/setUI.h"
 #include "game/platform/soundManager.h"
-#include "game/tutorial/guideState.h"
+#include "game/tutorial/guideManager.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ void mainUI::start() {
 
 void mainUI::showMainUI() {
     Nativebridge::Instance()->ShowBanner(false);
-    const int tap = guideState::tapNum;
+    const int tap = guideManager::currentTapNum();
     if (tap == 0 || tap == 4 || tap == 8) EventCenter::Broadcast(EventType::GuideTest);
 
     if (auto* group = gameObject().getComponent<engine::ui::CanvasGroup>()) {

@@ -26,7 +26,6 @@
 #include "game/data/soliderDataManager.h"
 #include "game/platform/Nativebridge.h"
 #include "game/platform/host/TestHost.h"
-#include "game/tutorial/guideState.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
@@ -75,7 +74,6 @@ protected:
         gameDataManager::limitLvL = 1;
         gameDataManager::rateLvL = 1;
         gameDataManager::BattleQueue = {1, 2, 0, 0, 0};
-        guideState::tapNum = 0;
         engine::Time::setTimeScale(1.0f);
 
         // Stand-in unit templates: an object named after the type.

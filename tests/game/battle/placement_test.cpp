@@ -3,6 +3,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/tutorial/guideManager.h"
 
 #include <cmath>
 
@@ -228,11 +229,12 @@ TEST_F(PlacementTest, ThePointerOverTheInterfaceEndsTheLine) {
     release(a);
     te.steps(1);
     // During the tutorial's drawing step the interface never counts.
-    guideState::tapNum = 2;
+    GameObject::create("guideManager")->addComponent<guideManager>()->tapNum = 2;
     press(a);
     te.steps(1);
     EXPECT_TRUE(gm->cloneLine);
     EXPECT_EQ(count(0), 4);
+    gameDataManager::isGuide = false;
 }
 
 } // namespace

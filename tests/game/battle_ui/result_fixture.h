@@ -28,7 +28,6 @@
 #include "game/menu/shareUI.h"
 #include "game/platform/Nativebridge.h"
 #include "game/platform/host/TestHost.h"
-#include "game/tutorial/guideState.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
@@ -79,7 +78,6 @@ protected:
         gameDataManager::sound = false;
         gameDataManager::Vibrate = false;
         gameDataManager::isBackMain = false;
-        guideState::tapNum = 0;
         engine::Time::setTimeScale(1.0f);
 
         soliderDataManager::Instance.reset();

@@ -7,8 +7,9 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Tween.h"
 #include "engine/time/TweenManager.h"
+#include "game/data/gameDataManager.h"
+#include "game/tutorial/guideManager.h"
 #include "support/UiTestSupport.h"
-#include "game/tutorial/guideState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ protected:
         canvas = makeCanvas();
     }
     void TearDown() override {
-        guideState::tapNum = 0;
+        gameDataManager::isGuide = false;
         engine::Input::setMobileForTests(false);
         UiTest::TearDown();
     }
@@ -213,6 +214,8 @@ TEST_F(LogiToolUiTest, IsTouchedUIAnswersForTheMouseOrTheFirstTouchExceptAtStepT
         {"finger beside it", true, true, beside, false},
         {"no finger, mouse over the button", true, false, over, false},
     };
+    // The tutorial is running; each case puts it at one step.
+    guideManager* guide = GameObject::create("guideManager")->addComponent<guideManager>();
     for (const Case& c : cases) {
         for (int step : {0, 1, 2, 3, 5, 9}) {
             SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(step));
@@ -223,7 +226,7 @@ TEST_F(LogiToolUiTest, IsTouchedUIAnswersForTheMouseOrTheFirstTouchExceptAtStepT
             else
                 engine::Input::injectPointerMove(c.where.x, c.where.y);
             frame();
-            guideState::tapNum = step;
+            guide->tapNum = step;
             EXPECT_EQ(LogiTool::IsTouchedUI(), step != 2 && c.overUI);
         }
     }

@@ -15,7 +15,6 @@
 #include "game/menu/mainUI.h"
 #include "game/platform/Nativebridge.h"
 #include "game/platform/host/TestHost.h"
-#include "game/tutorial/guideState.h"
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 
@@ -35,7 +34,6 @@ inline void resetGameState() {
     gameDataManager::isGuide = false;
     gameDataManager::isEnglish = false;
     gameDataManager::isBackMain = false;
-    guideState::tapNum = 0;
     soliderDataManager::Instance.reset();
     checkDataManager::Instance.reset();
     mainUI::Instance.reset();
