@@ -2,6 +2,7 @@
 
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuKit.h"
+#include "content/menu/UpgradePage.h"
 #include "content/scenes/UiBuild.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
@@ -402,7 +403,7 @@ void buildMainScene(engine::Scene&) {
         });
     ui->CardUI = pageRoot(pages, "CardUI", 0, "卡牌", "Cards");
     buildStagePage(pages, ui);
-    ui->LevelUI = pageRoot(pages, "LevelUI", 2, "升级", "Upgrade");
+    buildUpgradePage(pages, ui);
 
     buildUpFrame(menu, ui);
     buildDownFrame(menu, ui);
