@@ -203,8 +203,8 @@ GameObject* buildCard(GameObject* page, const CardLook& look, float x, std::func
 
     text(card, "nowLv", {-85, 55}, {130, 44}, 30, kInk);
     text(card, "upLv", {85, 55}, {130, 44}, 30, kInk);
-    text(card, "nowLimit", {-85, -10}, {140, 64}, 48, kInk, true);
-    text(card, "upLimit", {85, -10}, {140, 64}, 48, kValueGreen, true);
+    text(card, "nowLimit", {-85, -10}, {150, 64}, 44, kInk, true);
+    text(card, "upLimit", {85, -10}, {150, 64}, 44, kValueGreen, true);
     pageImage(card, ">", "arrow", {0, 20}, {54, 54}, kValueGreen);
 
     // The top level: a gold badge in place of the buttons.
@@ -306,7 +306,7 @@ GameObject* buildUpgradePage(GameObject* pages, mainUI* ui) {
         });
 
     // The tutorial's hand, pointing at the limit card's buttons.
-    GameObject* hand = &pageImage(root, "guideHand", "hand", {-150, -440}, {120, 120})->gameObject();
+    GameObject* hand = &pageImage(root, "guideHand", "hand", {-70, -448}, {120, 120})->gameObject();
     auto* move = hand->addComponent<handMove>();
     move->isStatic = true;
     move->initPic = pageSprite("hand");

@@ -68,7 +68,7 @@ public:
     void start() override { base_ = transform().localPosition(); }
     void update() override {
         time_ += engine::Engine::current().clock().deltaTime();
-        transform().setLocalEulerAngles({0.0f, 180.0f + 16.0f * std::sin(time_ * 0.9f), 0.0f});
+        transform().setLocalEulerAngles({0.0f, 16.0f * std::sin(time_ * 0.9f), 0.0f});
         transform().setLocalPosition(base_ + vec3(0.0f, 0.03f * std::sin(time_ * 1.7f), 0.0f));
     }
 
