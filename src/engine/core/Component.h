@@ -58,9 +58,9 @@ public:
     // physics world stops calling it (most components of a unit never listen,
     // and a crowded battle has hundreds of thousands of reports a step);
     // overrides must not call them.
-    virtual void onTriggerEnter(Collider&) { ignoredReports_ |= kIgnoresEnter; }
-    virtual void onTriggerStay(Collider&) { ignoredReports_ |= kIgnoresStay; }
-    virtual void onTriggerExit(Collider&) { ignoredReports_ |= kIgnoresExit; }
+    virtual void onTriggerEnter(Collider&) { learnIgnored(kIgnoresEnter); }
+    virtual void onTriggerStay(Collider&) { learnIgnored(kIgnoresStay); }
+    virtual void onTriggerExit(Collider&) { learnIgnored(kIgnoresExit); }
 
     // All the stay reports that one trigger of this object has in a step, at
     // once and in report order, for a component that hears many of them and
@@ -70,7 +70,7 @@ public:
     // hear any of those reports. The handler must not switch colliders off
     // nor destroy anything: the list is the one of the step's start.
     virtual bool onTriggerStays(std::span<Collider* const>) {
-        ignoredReports_ |= kNoStayBatches;
+        learnIgnored(kNoStayBatches);
         return false;
     }
 
@@ -79,8 +79,18 @@ public:
     // The trigger reports this component was seen to ignore (kIgnores* bits,
     // and kNoStayBatches).
     [[nodiscard]] std::uint8_t ignoredReports() const noexcept { return ignoredReports_; }
+    // Counts the times any component learned to ignore a report, so that
+    // what was worked out from those bits can tell it may be out of date.
+    [[nodiscard]] static std::uint64_t ignoredReportsLearned() noexcept { return learned_; }
 
 private:
+    void learnIgnored(std::uint8_t bit) noexcept {
+        if (ignoredReports_ & bit) return;
+        ignoredReports_ |= bit;
+        ++learned_;
+    }
+    static inline std::uint64_t learned_ = 0;
+
     friend class GameObject;
     friend class Engine;
     friend void destroy(GameObject*, float);

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,13 @@ public:
     ~GameObject() override;
 
     [[nodiscard]] const std::string& name() const noexcept { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name) {
+        name_ = std::move(name);
+        ++renames_;
+    }
+    // Counts the renamings of any object, so that an index by name can tell
+    // when it may be out of date.
+    [[nodiscard]] static std::uint64_t renameCount() noexcept { return renames_; }
     [[nodiscard]] int layer() const noexcept { return layer_; }
     void setLayer(int layer) noexcept { layer_ = layer; }
 
@@ -58,8 +65,7 @@ public:
     [[nodiscard]] RectTransform& rectTransform();
     [[nodiscard]] RectTransform* rectTransformIfAny() const noexcept { return rect_.get(); }
 
-    template <class T, class... Args>
-    T* addComponent(Args&&... args) {
+    template <class T, class... Args> T* addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
@@ -70,8 +76,7 @@ public:
     // The first live component that is a T. The last few answers are kept
     // (until a component is added or destroyed): units look up each other's
     // records many times a step, and a search casts every component.
-    template <class T>
-    [[nodiscard]] T* getComponent() const {
+    template <class T> [[nodiscard]] T* getComponent() const {
         const std::type_info* type = &typeid(T);
         for (const Lookup& l : lookups_)
             if (l.type == type) return static_cast<T*>(l.found);
@@ -87,8 +92,7 @@ public:
         return found;
     }
 
-    template <class T>
-    [[nodiscard]] std::vector<T*> getComponents() const {
+    template <class T> [[nodiscard]] std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->destroyed_)
@@ -97,8 +101,7 @@ public:
     }
 
     // Depth-first, this object first; inactive objects only with includeInactive.
-    template <class T>
-    [[nodiscard]] T* getComponentInChildren(bool includeInactive = false) const {
+    template <class T> [[nodiscard]] T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (T* t = getComponent<T>()) return t;
         for (const auto& ch : children_)
@@ -113,10 +116,16 @@ public:
         return out;
     }
 
-    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept {
+        return components_;
+    }
+    // Changes whenever a component is added or destroyed.
+    [[nodiscard]] std::uint32_t componentsVersion() const noexcept { return componentsVersion_; }
     [[nodiscard]] Scene* scene() const noexcept { return scene_; }
 
 private:
+    static inline std::uint64_t renames_ = 0;
+    mutable std::uint32_t componentsVersion_ = 0;
     friend class Engine;
     friend class Scene;
     friend class Component;
@@ -125,18 +134,21 @@ private:
     friend void destroy(Component*);
     GameObject(std::string name, Scene* scene);
 
-    template <class T>
-    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components_)
             if (!c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
+        for (const auto& ch : children_)
+            ch->collectInChildren<T>(out, includeInactive);
     }
 
     void attach(std::unique_ptr<Component> c);
     // Drops the kept getComponent answers (the components changed).
-    void forgetLookups() const noexcept { lookups_ = {}; }
+    void forgetLookups() const noexcept {
+        lookups_ = {};
+        ++componentsVersion_;
+    }
     // Runs awake/onEnable or onDisable on the subtree whose effective activity changed.
     void propagateActivation(bool nowActive);
     std::unique_ptr<GameObject> detachFromParent();
@@ -169,7 +181,9 @@ private:
 // frame. With a delay (seconds of game time) this happens later, unless the
 // object is gone by then.
 void destroy(GameObject* object, float delay);
-inline void destroy(GameObject* object) { destroy(object, 0.0f); }
+inline void destroy(GameObject* object) {
+    destroy(object, 0.0f);
+}
 void destroy(Component* component);
 
 } // namespace engine

@@ -3,15 +3,11 @@
 #include <vector>
 
 namespace engine {
-namespace {
 
-// Slot table behind every ObjectId. A slot's generation grows each time its
-// object is destroyed, so old ids stop matching; freed slots are reused.
-struct Registry {
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-    };
+// Slot table behind every ObjectId; freed slots are reused. Object::find reads
+// it through the pointer and size it publishes whenever the table grows.
+struct ObjectRegistry {
+    using Slot = Object::Slot;
     std::vector<Slot> slots{Slot{}}; // slot 0 is the empty id
     std::vector<std::uint32_t> freeSlots;
 
@@ -23,6 +19,8 @@ struct Registry {
         } else {
             index = static_cast<std::uint32_t>(slots.size());
             slots.push_back(Slot{});
+            Object::slots_ = slots.data();
+            Object::slotCount_ = slots.size();
         }
         slots[index].object = o;
         return ObjectId{index, slots[index].generation};
@@ -48,8 +46,10 @@ struct Registry {
     }
 };
 
-Registry& registry() {
-    static Registry r;
+namespace {
+
+ObjectRegistry& registry() {
+    static ObjectRegistry r;
     return r;
 }
 
@@ -57,19 +57,14 @@ Registry& registry() {
 
 Object::Object() : id_(registry().add(this)) {}
 
-Object::~Object() { registry().release(id_); }
+Object::~Object() {
+    registry().release(id_);
+}
 
 void Object::markDestroyed() noexcept {
     if (!alive_) return;
     alive_ = false;
     registry().invalidate(id_);
-}
-
-Object* Object::find(ObjectId id) noexcept {
-    Registry& r = registry();
-    if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
-    const auto& s = r.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 } // namespace engine

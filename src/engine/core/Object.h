@@ -29,28 +29,42 @@ public:
     // the end of the frame, but nothing may use it).
     [[nodiscard]] bool isAlive() const noexcept { return alive_; }
 
-    // The live object with this id, or nullptr.
-    [[nodiscard]] static Object* find(ObjectId id) noexcept;
+    // The live object with this id, or nullptr. Inline: Refs are followed
+    // many thousand times a frame.
+    [[nodiscard]] static Object* find(ObjectId id) noexcept {
+        if (id.index == 0 || id.index >= slotCount_) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
 
 protected:
     // Makes every Ref to this object read as empty from now on.
     void markDestroyed() noexcept;
 
 private:
+    friend struct ObjectRegistry;
+    // The registry's slot table (see Object.cpp), shown here for find. A
+    // slot's generation grows each time its object is destroyed, so old ids
+    // stop matching.
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    static inline const Slot* slots_ = nullptr;
+    static inline std::size_t slotCount_ = 0;
+
     ObjectId id_;
     bool alive_ = true;
 };
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     // Through Object, so a component's own member named id does not hide it.
     Ref(T* object) : id_(object ? static_cast<const Object*>(object)->id() : ObjectId{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The object, or nullptr once it has been destroyed.
     [[nodiscard]] T* get() const noexcept {
@@ -73,14 +87,14 @@ private:
 
 } // namespace engine
 
-template <>
-struct std::hash<engine::ObjectId> {
+template <> struct std::hash<engine::ObjectId> {
     std::size_t operator()(const engine::ObjectId& id) const noexcept {
         return (static_cast<std::size_t>(id.generation) << 32) ^ id.index;
     }
 };
 
-template <class T>
-struct std::hash<engine::Ref<T>> {
-    std::size_t operator()(const engine::Ref<T>& r) const noexcept { return std::hash<engine::ObjectId>{}(r.id()); }
+template <class T> struct std::hash<engine::Ref<T>> {
+    std::size_t operator()(const engine::Ref<T>& r) const noexcept {
+        return std::hash<engine::ObjectId>{}(r.id());
+    }
 };

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -39,6 +40,12 @@ public:
     // Counts the times the collider started taking part. A collider switched
     // off and on again between two steps starts its overlaps afresh.
     [[nodiscard]] std::uint32_t activation() const noexcept { return activation_; }
+
+    // A number of the game's choosing carried with the collider, so that a
+    // handler can sort the others it hears about without looking at their
+    // objects (0 until set). Physics never reads it.
+    [[nodiscard]] std::uint32_t userTag() const noexcept { return userTag_; }
+    void setUserTag(std::uint32_t tag) noexcept { userTag_ = tag; }
 
     // Which kind of shape it is, without a cast.
     [[nodiscard]] physics::ShapeKind kind() const noexcept { return kind_; }
@@ -60,12 +67,25 @@ protected:
 
 private:
     friend struct ColliderRegistry;
+    friend class PhysicsWorld;
+    // The physics world's note of which components of the object hear
+    // reports, kept from step to step while the object's components and
+    // what they ignore stay the same.
+    struct Receivers {
+        std::vector<Component*> list;
+        std::uint32_t componentsVersion = 0;
+        std::uint64_t learned = 0;
+        bool valid = false;
+        bool hearsStay = false;
+    };
+    Receivers receivers_;
     static inline std::uint64_t switchOffs_ = 0;
     physics::ShapeKind kind_;
     bool trigger_ = false;
     bool simulated_ = false;
     std::uint32_t serial_ = 0;
     std::uint32_t activation_ = 0;
+    std::uint32_t userTag_ = 0;
     std::size_t slot_ = 0;
 };
 

@@ -154,6 +154,7 @@ void PhysicsWorld::gather() {
             {&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial, p.activation});
         p.receivers = kUnknown;
         p.receiverCount = 0;
+        p.hearsStay = false;
         proxies_.push_back(p);
     }
 }
@@ -533,8 +534,7 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
         Proxy& b = proxies_[pairs_[stays_[k]].second];
         if (b.receivers == kUnknown) noteReceivers(b);
-        for (std::uint32_t i = b.receivers, e = i + b.receiverCount; i < e; ++i)
-            if (!(receivers_[i]->ignoredReports() & Component::kIgnoresStay)) return false;
+        if (b.hearsStay) return false;
     }
     if (!hearer || !hearer->isAlive() || !hearer->enabled()) return true; // nobody to tell
     batch_.clear();
@@ -582,12 +582,30 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
     // The receiving object's components, noted once per step (components added
     // by a handler during the step hear from the next step on). The collider
     // itself is not told.
+    // The collider keeps the list from its last step while nothing it was
+    // made from changed: looking at every component of thousands of objects
+    // each step costs more than the reports themselves.
+    Collider::Receivers& kept = receiver.collider->receivers_;
+    const std::uint32_t version = receiver.object->componentsVersion();
+    const std::uint64_t learned = Component::ignoredReportsLearned();
+    if (!kept.valid || kept.componentsVersion != version || kept.learned != learned) {
+        kept.list.clear();
+        kept.hearsStay = false;
+        for (const auto& c : receiver.object->components()) {
+            const std::uint8_t ignored = c->ignoredReports();
+            if (c.get() == receiver.collider || (ignored & Component::kIgnoresAll) == Component::kIgnoresAll)
+                continue;
+            kept.list.push_back(c.get());
+            if (!(ignored & Component::kIgnoresStay)) kept.hearsStay = true;
+        }
+        kept.componentsVersion = version;
+        kept.learned = learned;
+        kept.valid = true;
+    }
     receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
-    for (const auto& c : receiver.object->components())
-        if (c.get() != receiver.collider &&
-            (c->ignoredReports() & Component::kIgnoresAll) != Component::kIgnoresAll)
-            receivers_.push_back(c.get());
-    receiver.receiverCount = static_cast<std::uint32_t>(receivers_.size()) - receiver.receivers;
+    receivers_.insert(receivers_.end(), kept.list.begin(), kept.list.end());
+    receiver.receiverCount = static_cast<std::uint32_t>(kept.list.size());
+    receiver.hearsStay = kept.hearsStay;
 }
 
 inline void PhysicsWorld::tellCurrent(Proxy& receiver, const Proxy& other, Report report) {

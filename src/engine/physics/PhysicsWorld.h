@@ -100,6 +100,7 @@ private:
         int layer;
         std::uint32_t receivers; // where its object's components start in receivers_, or kUnknown
         std::uint32_t receiverCount;
+        bool hearsStay; // some receiver handles stays (valid once receivers are known)
         bool trigger;
         bool large; // tested directly, not through the grid
         Collider* collider;

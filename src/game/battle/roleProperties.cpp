@@ -1,5 +1,7 @@
 #include "game/battle/roleProperties.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "game/battle/gamePlayManager.h"
 #include "game/data/LogiTool.h"
 #include "game/data/checkDataManager.h"
@@ -13,6 +15,9 @@ void roleProperties::initProper(int force0, int typeID0, gamePlayManager* gameC0
     typeID = typeID0;
     gameC = gameC0;
     Action_type = ActionType::init;
+    for (const auto& c : gameObject().components())
+        if (auto* body = dynamic_cast<engine::Collider*>(c.get()); body && !body->isTrigger())
+            body->setUserTag(bodyTag(force0));
     if (force0 == 1) {
         Attribute = LogiTool::getNewSoliderAttribute(typeID0, enemySoldierLevel());
     } else {

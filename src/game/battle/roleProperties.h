@@ -33,7 +33,15 @@ public:
     // Fills a new unit's record. Side 1 takes the base record of its type at the
     // enemy soldier level of the stage being played; side 0 takes a copy of the
     // player's live record of its type.
+    // Its body colliders are tagged with bodyTag(force) as well.
     void initProper(int force0, int typeID0, gamePlayManager* gameC0);
+
+    // The tag a unit's body collider carries once its side is known: a range
+    // sensor tells a friend from a foe by it without opening the other
+    // object. 0 (untagged) says nothing about the side.
+    [[nodiscard]] static constexpr std::uint32_t bodyTag(int force) noexcept {
+        return 1u + static_cast<std::uint32_t>(force);
+    }
 
     // The level enemy soldiers get in the stage being played: the stage table's
     // `soilderlevel` for stage number Level[LevelType]; past the table, the level

@@ -21,6 +21,7 @@
 //   EventCenter::RemoveListener<int>(EventType::GameOver, this, "gameOver");
 #pragma once
 
+#include "engine/core/GameObject.h"
 #include "game/core/EventType.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
@@ -211,11 +213,21 @@ public:
     }
     [[nodiscard]] std::size_t size() const noexcept override { return live_; }
 
-    void add(const CallBack<Args...>& handler) {
+    // addressee: see EventCenter::AddListenerFor (nullptr: hears everything).
+    void add(const CallBack<Args...>& handler, const engine::GameObject* addressee = nullptr) {
         const std::uint64_t seq = nextSeq_++;
-        slots_.push_back({handler, kNever, seq});
+        slots_.push_back({handler, kNever, seq, addressee, {}});
         byOwner_[handler.owner()].push_back(seq);
         ++live_;
+        if (addressee) {
+            ++addressedLive_;
+            if (indexed_) {
+                slots_.back().indexedAs = addressee->name();
+                byName_[addressee->name()].push_back(seq); // seq is the largest: stays sorted
+            }
+        } else if (indexed_) {
+            plainSeqs_.push_back(seq);
+        }
     }
 
     // Takes back the last live subscription equal to the handler, if any.
@@ -230,6 +242,7 @@ public:
             if (!(slot.handler == handler)) continue;
             slot.removed = ++clock_;
             --live_;
+            unindex(slot);
             seqs.erase(seqs.begin() + static_cast<std::ptrdiff_t>(k));
             if (seqs.empty()) byOwner_.erase(owned);
             if (running_ == 0) compact();
@@ -252,6 +265,12 @@ public:
                 if (--entry.running_ == 0) entry.compact();
             }
         } finish{*this};
+        if constexpr (kAddressable) {
+            if (addressedLive_ > 0) {
+                broadcastAddressed(start, args...);
+                return;
+            }
+        }
         for (std::size_t i = 0; i < count; ++i) {
             const Slot& slot = slots_[i]; // a deque: later subscriptions move nothing
             if (slot.removed < start) continue;
@@ -261,11 +280,73 @@ public:
 
 private:
     static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    // Codes whose first payload value is a name can address their handlers.
+    static constexpr bool kAddressable = [] {
+        if constexpr (sizeof...(Args) == 0) {
+            return false;
+        } else {
+            return std::is_same_v<std::tuple_element_t<0, std::tuple<Args...>>, std::string>;
+        }
+    }();
     struct Slot {
         CallBack<Args...> handler;
-        std::uint64_t removed; // the clock when taken back, or kNever
-        std::uint64_t seq;     // order of subscription: slots stay sorted by it
+        std::uint64_t removed;               // the clock when taken back, or kNever
+        std::uint64_t seq;                   // order of subscription: slots stay sorted by it
+        const engine::GameObject* addressee; // heard only broadcasts naming it, or nullptr
+        std::string indexedAs;               // the addressee's name in byName_
     };
+
+    // Those handlers present now that a broadcast of this name reaches:
+    // every plain one and the ones addressed to an object of that name, in
+    // subscription order. The index by name is rebuilt when any object was
+    // renamed since it was made.
+    template <typename First, typename... Rest>
+    void broadcastAddressed(std::uint64_t start, const First& name, const Rest&... rest) {
+        if (!indexed_ || renamesSeen_ != engine::GameObject::renameCount()) rebuildIndex();
+        std::vector<std::uint64_t> order;
+        const auto named = byName_.find(name);
+        if (named == byName_.end()) {
+            order = plainSeqs_;
+        } else {
+            order.resize(plainSeqs_.size() + named->second.size());
+            std::merge(plainSeqs_.begin(), plainSeqs_.end(), named->second.begin(), named->second.end(),
+                       order.begin());
+        }
+        for (const std::uint64_t seq : order) {
+            const Slot& slot = slotOf(seq);
+            if (slot.removed < start) continue;
+            slot.handler(name, rest...);
+        }
+    }
+
+    void rebuildIndex() {
+        byName_.clear();
+        plainSeqs_.clear();
+        for (Slot& slot : slots_) {
+            if (slot.removed != kNever) continue;
+            if (slot.addressee) {
+                slot.indexedAs = slot.addressee->name();
+                byName_[slot.indexedAs].push_back(slot.seq);
+            } else {
+                plainSeqs_.push_back(slot.seq);
+            }
+        }
+        indexed_ = true;
+        renamesSeen_ = engine::GameObject::renameCount();
+    }
+
+    void unindex(const Slot& slot) {
+        if (slot.addressee) --addressedLive_;
+        if (!indexed_) return;
+        std::vector<std::uint64_t>* seqs = &plainSeqs_;
+        if (slot.addressee) {
+            const auto it = byName_.find(slot.indexedAs);
+            if (it == byName_.end()) return;
+            seqs = &it->second;
+        }
+        const auto at = std::lower_bound(seqs->begin(), seqs->end(), slot.seq);
+        if (at != seqs->end() && *at == slot.seq) seqs->erase(at);
+    }
 
     Slot& slotOf(std::uint64_t seq) {
         const auto it = std::lower_bound(slots_.begin(), slots_.end(), seq,
@@ -286,6 +367,12 @@ private:
     std::size_t live_ = 0;
     int running_ = 0; // broadcasts of this entry under way (they may nest)
     std::uint64_t clock_ = 0;
+    // Addressed subscriptions and the index that finds them by name.
+    std::size_t addressedLive_ = 0;
+    bool indexed_ = false;
+    std::uint64_t renamesSeen_ = 0;
+    std::unordered_map<std::string, std::vector<std::uint64_t>> byName_; // live addressed seqs by name
+    std::vector<std::uint64_t> plainSeqs_;                               // live plain seqs
 };
 
 } // namespace eventbus_detail
@@ -313,6 +400,27 @@ public:
     template <typename... Args> static void AddListener(EventType code, const CallBack<Args...>& handler) {
         OnListenerAdding(code, handler);
         entryOf<Args...>(code).add(handler);
+    }
+
+    // Subscribe `method` of `object` for the broadcasts of the code that name
+    // `addressee`: those whose first payload value is the addressee's name at
+    // the moment of the broadcast. The others pass it by without a call, which
+    // is the same as a handler that returns at once unless it is named (a
+    // unit's hit handler among a battle's thousands), found through an index
+    // instead of a walk. Order and removal are those of AddListener.
+    template <typename... Args, typename Object, typename Method>
+    requires std::is_member_function_pointer_v<Method>
+    static void AddListenerFor(EventType code, const engine::GameObject& addressee, Object* object,
+                               Method method) {
+        using Handler = CallBack<eventbus_detail::payload_t<Args>...>;
+        static_assert(
+            sizeof...(Args) > 0 &&
+                std::is_same_v<std::tuple_element_t<0, std::tuple<eventbus_detail::payload_t<Args>...>>,
+                               std::string>,
+            "an addressed code carries a name first");
+        const Handler handler(object, method);
+        OnListenerAdding(code, handler);
+        entryOf<eventbus_detail::payload_t<Args>...>(code).add(handler, &addressee);
     }
 
     // Subscribe `method` of `object`, e.g.

@@ -260,8 +260,9 @@ bool actionControl::onAnimationEvent(const engine::anim::AnimationEvent& event) 
 }
 
 void actionControl::onEnable() {
-    EventCenter::AddListener<std::string, std::string, float>(EventType::AttackSoldier, this,
-                                                              &actionControl::AttackReceived);
+    // A hit names its target: only this unit's own name reaches it.
+    EventCenter::AddListenerFor<std::string, std::string, float>(EventType::AttackSoldier, gameObject(), this,
+                                                                 &actionControl::AttackReceived);
     EventCenter::AddListener<std::string>(EventType::SoldierDeath, this, &actionControl::GoalDead);
     EventCenter::AddListener<int>(EventType::GameOver, this, &actionControl::GameOver);
 }

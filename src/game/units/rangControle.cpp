@@ -18,7 +18,9 @@ bool rangControle::mayRetarget(actionControl& unitC, engine::GameObject& goal) {
 }
 
 bool rangControle::pullsAway(engine::Collider& other, float R, int myForce) const {
-    // A fully grown enemy soldier strictly within reach of the unit.
+    // A fully grown enemy soldier strictly within reach of the unit. Most
+    // bodies in a crowded sphere are friends: their tag says so at once.
+    if (other.userTag() == roleProperties::bodyTag(myForce)) return false;
     engine::GameObject& o = other.gameObject();
     if (!soldierControl::isFullSize(o)) return false;
     const float radius = other.kind() == engine::physics::ShapeKind::Capsule

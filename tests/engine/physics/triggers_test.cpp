@@ -291,7 +291,6 @@ TEST(TriggersInTheFrame, ReportsComeAfterTheFixedUpdatesOfTheirStep) {
     EXPECT_THAT(journal, ElementsAre("fixedUpdate", "S enter B", "update"));
 }
 
-
 // A component that does not handle a kind of report is noted as ignoring it
 // after the first one and not called again; one that handles it keeps hearing.
 class OnlyExits : public engine::Component {
@@ -309,7 +308,8 @@ TEST_F(Triggers, ComponentsThatIgnoreAReportAreNotedAndOthersStillHear) {
     EXPECT_EQ(quiet->ignoredReports(), engine::Component::kIgnoresEnter);
     EXPECT_EQ(step(), (Journal{"s stay b", "b stay s"}));
     EXPECT_EQ(quiet->ignoredReports(), engine::Component::kIgnoresEnter | engine::Component::kIgnoresStay);
-    EXPECT_EQ(exitsOnly->ignoredReports(), engine::Component::kIgnoresEnter | engine::Component::kIgnoresStay);
+    EXPECT_EQ(exitsOnly->ignoredReports(),
+              engine::Component::kIgnoresEnter | engine::Component::kIgnoresStay);
     b->transform().setPosition({5, 0, 0});
     EXPECT_EQ(step(), (Journal{"s exit b", "b exit s"}));
     EXPECT_EQ(exitsOnly->exits, 1);
@@ -317,7 +317,6 @@ TEST_F(Triggers, ComponentsThatIgnoreAReportAreNotedAndOthersStillHear) {
     EXPECT_EQ(exitsOnly->ignoredReports() & engine::Component::kIgnoresExit, 0);
     (void)s;
 }
-
 
 // A component may take a trigger's stays of a step at once, in report order,
 // but only where nobody else hears any of them; one that declines gets them
@@ -375,6 +374,40 @@ TEST_F(Triggers, StaysGoOneByOneWhenTheOtherSideHearsThemToo) {
     EXPECT_EQ(step(), (Journal{"a stay s", "b stay s"}));
     EXPECT_THAT(batcher->runs, IsEmpty());
     EXPECT_EQ(batcher->single, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(Triggers, WhoHearsIsLookedAtAgainWhenAnObjectsComponentsChange) {
+    // The world keeps each object's listeners from step to step; a listener
+    // added to, or destroyed on, the other side must still change the way
+    // the stays go.
+    engine::GameObject* s = engine::GameObject::create("s");
+    s->addComponent<engine::SphereCollider>(2.0f)->setTrigger(true);
+    auto* batcher = s->addComponent<Batcher>();
+    engine::GameObject* a = engine::GameObject::create("a");
+    a->addComponent<engine::CapsuleCollider>(0.5f, 2.0f);
+    engine::GameObject* b = engine::GameObject::create("b");
+    b->addComponent<engine::CapsuleCollider>(0.5f, 2.0f);
+    world.step();
+    world.step();
+    batcher->runs.clear();
+    world.step();
+    EXPECT_EQ(batcher->runs, (std::vector<std::vector<std::string>>{{"a", "b"}}));
+
+    auto* late = b->addComponent<Batcher>();
+    batcher->runs.clear();
+    batcher->single.clear();
+    world.step();
+    EXPECT_THAT(batcher->runs, IsEmpty());
+    EXPECT_EQ(batcher->single, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(late->single, (std::vector<std::string>{"s"}));
+
+    engine::destroy(late);
+    t.steps(1); // the engine lets go of it at the end of the frame
+    batcher->runs.clear();
+    batcher->single.clear();
+    world.step();
+    EXPECT_EQ(batcher->runs, (std::vector<std::vector<std::string>>{{"a", "b"}}));
+    EXPECT_THAT(batcher->single, IsEmpty());
 }
 
 } // namespace

@@ -1,0 +1,134 @@
+// Handlers addressed to one object by name: a broadcast reaches the plain
+// handlers and those whose object bears the broadcast's first value, in
+// subscription order, exactly as if every handler were called and the
+// others returned at once.
+#include "game/core/EventCenter.h"
+
+#include "engine/core/GameObject.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class Hearer {
+public:
+    Hearer(std::string tag, Journal& journal) : tag_(std::move(tag)), journal_(journal) {}
+    void onHit(const std::string& target, const std::string& by, float attack) {
+        journal_.push_back(tag_ + "<" + target + "," + by + "," + std::to_string(static_cast<int>(attack)) +
+                           ">");
+    }
+
+private:
+    std::string tag_;
+    Journal& journal_;
+};
+
+class AddressedListenerTest : public ::testing::Test {
+public:
+    void SetUp() override { EventCenter::Clear(); }
+    void TearDown() override { EventCenter::Clear(); }
+
+    void addressed(Hearer& h, engine::GameObject& o) {
+        EventCenter::AddListenerFor<std::string, std::string, float>(EventType::AttackSoldier, o, &h,
+                                                                     &Hearer::onHit);
+    }
+    void plain(Hearer& h) {
+        EventCenter::AddListener<std::string, std::string, float>(EventType::AttackSoldier, &h,
+                                                                  &Hearer::onHit);
+    }
+    void remove(Hearer& h) {
+        EventCenter::RemoveListener<std::string, std::string, float>(EventType::AttackSoldier, &h,
+                                                                     &Hearer::onHit);
+    }
+    Journal hit(const std::string& name) {
+        journal.clear();
+        EventCenter::Broadcast(EventType::AttackSoldier, name, std::string("archer"), 7.0f);
+        return journal;
+    }
+
+    testsupport::TestEngine te;
+    Journal journal;
+};
+
+TEST_F(AddressedListenerTest, OnlyTheNamedObjectAndThePlainHandlersHearInSubscriptionOrder) {
+    engine::GameObject* a = engine::GameObject::create("Archer_1");
+    engine::GameObject* b = engine::GameObject::create("Archer_2");
+    engine::GameObject* twin = engine::GameObject::create("Archer_1");
+    Hearer ha("a", journal), leader("leader", journal), hb("b", journal), ht("twin", journal);
+    addressed(ha, *a);
+    plain(leader);
+    addressed(hb, *b);
+    addressed(ht, *twin);
+
+    const struct {
+        const char* name;
+        Journal heard;
+    } cases[] = {
+        {"Archer_1", {"a<Archer_1,archer,7>", "leader<Archer_1,archer,7>", "twin<Archer_1,archer,7>"}},
+        {"Archer_2", {"leader<Archer_2,archer,7>", "b<Archer_2,archer,7>"}},
+        {"nobody", {"leader<nobody,archer,7>"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hit(c.name), c.heard) << c.name;
+    EXPECT_EQ(EventCenter::ListenerCount(EventType::AttackSoldier), 4u);
+}
+
+TEST_F(AddressedListenerTest, AnObjectRenamedAfterSubscribingAnswersToItsNewName) {
+    // A unit subscribes while it still has its template's name, then is named.
+    engine::GameObject* unit = engine::GameObject::create("Archer");
+    engine::GameObject* other = engine::GameObject::create("Archer");
+    Hearer h("unit", journal), o("other", journal);
+    addressed(h, *unit);
+    EXPECT_EQ(hit("Archer"), Journal{"unit<Archer,archer,7>"});
+    unit->setName("Archer_5");
+    addressed(o, *other); // a subscription made while the index is out of date
+    EXPECT_EQ(hit("Archer"), Journal{"other<Archer,archer,7>"});
+    EXPECT_EQ(hit("Archer_5"), Journal{"unit<Archer_5,archer,7>"});
+}
+
+TEST_F(AddressedListenerTest, TakenBackHandlersHearNoMoreAndOthersKeepTheirOrder) {
+    engine::GameObject* a = engine::GameObject::create("Knight_1");
+    Hearer first("first", journal), second("second", journal), third("third", journal);
+    addressed(first, *a);
+    addressed(second, *a);
+    plain(third);
+    remove(first);
+    EXPECT_EQ(hit("Knight_1"), (Journal{"second<Knight_1,archer,7>", "third<Knight_1,archer,7>"}));
+    remove(second);
+    remove(third);
+    EXPECT_FALSE(EventCenter::HasEntry(EventType::AttackSoldier));
+}
+
+TEST_F(AddressedListenerTest, AHandlerTakenBackDuringTheBroadcastIsStillCalledWhenItsTurnComes) {
+    // The same rule as for plain handlers: a broadcast calls those present
+    // when it began; one subscribed meanwhile waits for the next.
+    engine::GameObject* a = engine::GameObject::create("Mage_1");
+    Hearer victim("victim", journal), late("late", journal);
+    struct Killer {
+        AddressedListenerTest* test;
+        Hearer* victim;
+        Hearer* late;
+        engine::GameObject* object;
+        bool done = false;
+        void onHit(const std::string&, const std::string&, float) {
+            test->journal.push_back("killer");
+            if (done) return;
+            done = true;
+            test->remove(*victim);
+            test->addressed(*late, *object);
+        }
+    } killer{this, &victim, &late, a};
+    EventCenter::AddListenerFor<std::string, std::string, float>(EventType::AttackSoldier, *a, &killer,
+                                                                 &Killer::onHit);
+    addressed(victim, *a);
+    EXPECT_EQ(hit("Mage_1"), (Journal{"killer", "victim<Mage_1,archer,7>"}));
+    EXPECT_EQ(hit("Mage_1"), (Journal{"killer", "late<Mage_1,archer,7>"}));
+}
+
+} // namespace
