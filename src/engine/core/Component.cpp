@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Transform& Component::transform() const noexcept { return gameObject_->transform(); }
+Transform& Component::transform() const noexcept {
+    return gameObject_->transform();
+}
 
 bool Component::isActiveAndEnabled() const noexcept {
     return !destroyed_ && enabled_ && awoken_ && gameObject_->activeInHierarchy();
@@ -32,9 +34,13 @@ void Component::invoke(const std::string& name, float delay, std::function<void(
     Engine::current().timers().after(Ref<Object>(this), delay, std::move(fn), unscaled, name);
 }
 
-void Component::cancelInvoke(const std::string& name) { Engine::current().timers().cancelNamed(Ref<Object>(this), name); }
+void Component::cancelInvoke(const std::string& name) {
+    Engine::current().timers().cancelNamed(Ref<Object>(this), name);
+}
 
-void Component::cancelInvoke() { Engine::current().timers().cancelAll(Ref<Object>(this)); }
+void Component::cancelInvoke() {
+    Engine::current().timers().cancelAll(Ref<Object>(this));
+}
 
 bool Component::isInvoking(const std::string& name) const {
     return Engine::current().timers().hasNamed(Ref<Object>(const_cast<Component*>(this)), name);
@@ -52,6 +58,12 @@ void Component::destroyNow() {
     if (gameObject_) gameObject_->forgetLookups();
     if (awoken_) onDestroy();
     markDestroyed();
+}
+
+void Component::learnIgnored(std::uint8_t bit) noexcept {
+    if (ignoredReports_ & bit) return;
+    ignoredReports_ |= bit;
+    if (gameObject_) ++gameObject_->componentsVersion_;
 }
 
 } // namespace engine

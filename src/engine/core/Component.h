@@ -79,17 +79,11 @@ public:
     // The trigger reports this component was seen to ignore (kIgnores* bits,
     // and kNoStayBatches).
     [[nodiscard]] std::uint8_t ignoredReports() const noexcept { return ignoredReports_; }
-    // Counts the times any component learned to ignore a report, so that
-    // what was worked out from those bits can tell it may be out of date.
-    [[nodiscard]] static std::uint64_t ignoredReportsLearned() noexcept { return learned_; }
 
 private:
-    void learnIgnored(std::uint8_t bit) noexcept {
-        if (ignoredReports_ & bit) return;
-        ignoredReports_ |= bit;
-        ++learned_;
-    }
-    static inline std::uint64_t learned_ = 0;
+    // Notes a report this component ignores; its object's components count
+    // as changed, so what was worked out from the old bits is looked at again.
+    void learnIgnored(std::uint8_t bit) noexcept;
 
     friend class GameObject;
     friend class Engine;

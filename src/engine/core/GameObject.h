@@ -119,7 +119,8 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept {
         return components_;
     }
-    // Changes whenever a component is added or destroyed.
+    // Changes whenever a component is added or destroyed, or learns to
+    // ignore a trigger report.
     [[nodiscard]] std::uint32_t componentsVersion() const noexcept { return componentsVersion_; }
     [[nodiscard]] Scene* scene() const noexcept { return scene_; }
 

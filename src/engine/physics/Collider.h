@@ -69,12 +69,11 @@ private:
     friend struct ColliderRegistry;
     friend class PhysicsWorld;
     // The physics world's note of which components of the object hear
-    // reports, kept from step to step while the object's components and
-    // what they ignore stay the same.
+    // reports, kept from step to step while the object's components (and
+    // what they ignore) stay the same.
     struct Receivers {
         std::vector<Component*> list;
         std::uint32_t componentsVersion = 0;
-        std::uint64_t learned = 0;
         bool valid = false;
         bool hearsStay = false;
     };

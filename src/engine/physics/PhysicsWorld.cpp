@@ -587,8 +587,7 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
     // each step costs more than the reports themselves.
     Collider::Receivers& kept = receiver.collider->receivers_;
     const std::uint32_t version = receiver.object->componentsVersion();
-    const std::uint64_t learned = Component::ignoredReportsLearned();
-    if (!kept.valid || kept.componentsVersion != version || kept.learned != learned) {
+    if (!kept.valid || kept.componentsVersion != version) {
         kept.list.clear();
         kept.hearsStay = false;
         for (const auto& c : receiver.object->components()) {
@@ -599,7 +598,6 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
             if (!(ignored & Component::kIgnoresStay)) kept.hearsStay = true;
         }
         kept.componentsVersion = version;
-        kept.learned = learned;
         kept.valid = true;
     }
     receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
