@@ -1,5 +1,6 @@
 #include "content/menu/MainScene.h"
 
+#include "content/menu/CardPage.h"
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuKit.h"
 #include "content/menu/UpgradePage.h"
@@ -72,36 +73,6 @@ private:
         float phase;
     };
     std::vector<Flake> flakes_;
-};
-
-// A page whose own screen is not in the menu yet: it fades in and out when the
-// shell shows and hides it, and stands in as the shell's controller for its slot.
-class plainPage final : public menuPage {
-public:
-    explicit plainPage(int page) : page_(page) {}
-    void start() override {
-        mainUI* menu = mainUI::Instance.get();
-        if (!menu) return;
-        engine::Ref<menuPage>& slot = page_ == 0 ? menu->cardUIcs : menu->levelUIcs;
-        if (!slot) slot = this;
-    }
-    void UIShow() override {
-        if (auto* g = gameObject().getComponent<engine::ui::CanvasGroup>()) {
-            g->setBlocksRaycasts(true);
-            engine::tween::fade(g, 1.0f, 0.3f);
-        }
-    }
-    void UIHide() override {
-        if (auto* g = gameObject().getComponent<engine::ui::CanvasGroup>()) {
-            const Ref<engine::ui::CanvasGroup> ref = g;
-            engine::tween::fade(g, 0.0f, 0.3f).onComplete([ref] {
-                if (auto* p = ref.get()) p->setBlocksRaycasts(false);
-            });
-        }
-    }
-
-private:
-    int page_;
 };
 
 // Calls fn with the pointer's horizontal screen position on press and release.
@@ -210,17 +181,6 @@ void buildDownFrame(GameObject* menu, mainUI* ui) {
             if (mainUI* m = ref.get()) m->changePage(i);
         });
     }
-}
-
-// A page root with its title ribbon at the top.
-GameObject* pageRoot(GameObject* parent, const char* name, int index, const char* zh, const char* en) {
-    GameObject* page = stretch(name, parent);
-    hiddenGroup(page);
-    page->addComponent<plainPage>(index);
-    panel(page, "titleF", kTop, {0, -175}, {360, 76}, {0.98f, 0.55f, 0.20f, 1.0f}, 6.0f);
-    engine::ui::Text* title = label(page, "title", kTop, {0, -172}, {360, 76}, 40, zh, en);
-    title->setFontStyle(engine::ui::FontStyle::Bold);
-    return page;
 }
 
 void buildStagePage(GameObject* pages, mainUI* ui) {
@@ -401,7 +361,7 @@ void buildMainScene(engine::Scene&) {
         [ref](float x) {
             if (mainUI* m = ref.get()) m->touchUp(x);
         });
-    ui->CardUI = pageRoot(pages, "CardUI", 0, "卡牌", "Cards");
+    buildCardPage(pages, ui);
     buildStagePage(pages, ui);
     buildUpgradePage(pages, ui);
 

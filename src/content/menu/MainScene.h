@@ -1,6 +1,6 @@
-// "mainScene": the main menu with its tab bar, coin counter, the three page
-// roots (the stage page complete with its carousel), the settings panel and
-// the agreement text, run by mainUI, checkUI, checkTouch and setUI.
+// "mainScene": the main menu with its tab bar, coin counter, the three pages
+// (cards, stages with their carousel, upgrades), the settings panel and the
+// agreement text, run by mainUI, cardUI, checkUI, checkTouch, levelUI and setUI.
 #pragma once
 
 namespace engine {
