@@ -225,6 +225,22 @@ GameObject* buildCard(GameObject* page, const CardLook& look, float x, std::func
     return card;
 }
 
+// Draws the potion only while the page can be seen: a hidden page (faded out
+// behind another one) costs no render-to-texture pass.
+class potionViewSwitch final : public engine::Component {
+public:
+    Ref<engine::ui::CanvasGroup> page;
+    Ref<engine::Camera> camera;
+
+    void lateUpdate() override {
+        const engine::ui::CanvasGroup* g = page.get();
+        engine::Camera* cam = camera.get();
+        if (!g || !cam) return;
+        const bool seen = g->alpha() > 0.0f;
+        if (cam->enabled() != seen) cam->setEnabled(seen);
+    }
+};
+
 void setLayerTree(GameObject* o, int layer) {
     o->setLayer(layer);
     for (std::size_t i = 0; i < o->childCount(); ++i)
@@ -233,7 +249,7 @@ void setLayerTree(GameObject* o, int layer) {
 
 // The potion far below the menu and the camera that draws it into a texture
 // of about the view's size on this screen.
-std::shared_ptr<engine::RenderTexture> buildPotionStudio(levelUI* page) {
+engine::Camera* buildPotionStudio(levelUI* page) {
     GameObject* studio = GameObject::create("potionStudio");
     studio->transform().setPosition(kPotionStudio);
     page->potionShader = models::makePotionMaterial();
@@ -254,7 +270,7 @@ std::shared_ptr<engine::RenderTexture> buildPotionStudio(levelUI* page) {
     cam->setCullingMask(1u << kPotionLayer);
     cam->setTargetTexture(target);
     setLayerTree(studio, kPotionLayer);
-    return target;
+    return cam;
 }
 
 } // namespace
@@ -285,8 +301,12 @@ GameObject* buildUpgradePage(GameObject* pages, mainUI* ui) {
         ->setRaycastTarget(false);
     GameObject* view = uiElement("RawImage", root, kCenter, {0, 190}, {kViewSize, kViewSize});
     auto* raw = view->addComponent<engine::ui::RawImage>();
-    raw->setTexture(buildPotionStudio(page));
+    engine::Camera* potionCamera = buildPotionStudio(page);
+    raw->setTexture(potionCamera->targetTexture());
     raw->setRaycastTarget(false);
+    auto* viewSwitch = view->addComponent<potionViewSwitch>();
+    viewSwitch->page = group;
+    viewSwitch->camera = potionCamera;
 
     page->limitFrame = buildCard(
         root, {"limitFrame", "能量上限", "Energy Cap", "bolt", kLimitColor}, -180.0f,

@@ -9,7 +9,9 @@
 #include "content/menu/UpgradePage.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -350,6 +352,13 @@ TEST_F(LevelUITest, ShowingSlidesTheCardsAndHeaderInAndHidingFadesOut) {
     ASSERT_NE(group, nullptr);
     EXPECT_FALSE(group->blocksRaycasts());
 
+    // The potion's own camera draws only while the page can be seen.
+    engine::Camera* potionCamera = nullptr;
+    for (engine::Camera* c : engine::findObjectsOfType<engine::Camera>(true))
+        if (c->gameObject().name() == "potionCamera") potionCamera = c;
+    ASSERT_NE(potionCamera, nullptr);
+    EXPECT_FALSE(potionCamera->enabled());
+
     page->UIShow();
     EXPECT_EQ(sounds->UISource->clip(), sounds->openLevelUI);
     EXPECT_TRUE(group->blocksRaycasts());
@@ -367,6 +376,7 @@ TEST_F(LevelUITest, ShowingSlidesTheCardsAndHeaderInAndHidingFadesOut) {
     EXPECT_NEAR(page->rateFrame->rectTransform().anchoredPosition.y, -260.0f, 1e-3f);
     EXPECT_NEAR(header->rectTransform().anchoredPosition.y, -200.0f, 1e-3f);
     EXPECT_NEAR(view->transform().localScale().x, 1.0f, 1e-4f);
+    EXPECT_TRUE(potionCamera->enabled());
 
     gameDataManager::coin = 100;
     page->buyUpLimit();
@@ -378,6 +388,8 @@ TEST_F(LevelUITest, ShowingSlidesTheCardsAndHeaderInAndHidingFadesOut) {
     t.seconds(0.25f);
     EXPECT_NEAR(group->alpha(), 0.0f, 1e-4f);
     EXPECT_FALSE(group->blocksRaycasts());
+    frame();
+    EXPECT_FALSE(potionCamera->enabled());
 }
 
 TEST_F(LevelUITest, TheHandShowsOnlyWhileTheTutorialIsPastStepSeven) {
