@@ -48,9 +48,14 @@ void cardPre::aimTutorialOverlays() {
     GameObject* guide = menu ? menu->GuideFrame.get() : nullptr;
     if (!guide) return;
     // The overlays of picking this card and of dragging it into the queue.
+    // Their pass-through is the overlay's child 3, the layer named "maskClick".
     for (std::size_t k : {std::size_t{2}, std::size_t{3}}) {
-        if (guide->childCount() <= k || guide->child(k)->childCount() <= 3) continue;
-        auto* pass = guide->child(k)->child(3)->getComponent<EventPermeate>();
+        if (guide->childCount() <= k) continue;
+        GameObject* overlay = guide->child(k);
+        EventPermeate* pass = nullptr;
+        if (overlay->childCount() > 3) pass = overlay->child(3)->getComponent<EventPermeate>();
+        if (!pass)
+            if (GameObject* mask = overlay->find("maskClick")) pass = mask->getComponent<EventPermeate>();
         if (!pass) continue;
         pass->target = &gameObject();
         if (k == 3) pass->clickEvent = false; // presses pass, so the card can be dragged through it

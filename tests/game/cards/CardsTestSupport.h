@@ -39,6 +39,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         gameDataManager::getData();
+        gameDataManager::isEnglish = false; // whatever this machine's language
         GameObject* s = GameObject::create("services");
         table = s->addComponent<soliderDataManager>();
         frame();
