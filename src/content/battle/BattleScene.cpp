@@ -1,6 +1,7 @@
 #include "content/battle/BattleScene.h"
 
 #include "content/battle/BattleHud.h"
+#include "content/battle/GuideBattle.h"
 #include "content/battle/ResultScreens.h"
 #include "content/battle/UnitTemplates.h"
 
@@ -228,6 +229,7 @@ void buildBattleScene(engine::Scene&) {
     blackPanel->addComponent<engine::ui::Image>()->setColor({0.0f, 0.0f, 0.0f, 0.6f});
     blackPanel->setActive(false);
     buildResultScreens(canvasObj);
+    battle::buildGuideBattle(canvasObj); // the tutorial draws over everything
 
     gm->mainCamera = cam;
     gm->soldierFrame = soldierFrame;

@@ -1,6 +1,7 @@
 #include "content/menu/MainScene.h"
 
 #include "content/menu/CardPage.h"
+#include "content/menu/GuideOverlays.h"
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuKit.h"
 #include "content/menu/UpgradePage.h"
@@ -369,6 +370,7 @@ void buildMainScene(engine::Scene&) {
     buildDownFrame(menu, ui);
     GameObject* guide = stretch("GuideFrame", menu);
     ui->GuideFrame = guide;
+    buildGuideOverlays(menu, guide);
     buildSettings(menu, ui);
     buildAgreeText(menu, ui);
 }

@@ -24,6 +24,7 @@
 #include "game/data/soliderDataManager.h"
 #include "game/menu/shareUI.h"
 #include "game/platform/Nativebridge.h"
+#include "game/tutorial/guideManager.h"
 #include "game/units/aoeEffect.h"
 #include "game/units/bulletPre.h"
 #include "game/units/diedEffectPre.h"
@@ -315,6 +316,9 @@ void gamePlayManager::outLine() {
     } else {
         engine::destroy(line, 0.1f);
     }
+    // The tutorial's drawing step is done once a line has put soldiers down.
+    if (guideManager::currentTap() == guideManager::guideTap::tap_2_huaDong && !own_soldierGroup.empty())
+        EventCenter::Broadcast(EventType::GuideComplete, guideManager::guideTap::tap_2_huaDong);
 }
 
 // ---------------------------------------------------------------------------
