@@ -38,7 +38,7 @@ using glm::vec4;
 using models::Canvas;
 
 // Where the potion stands, far below everything else of the menu.
-constexpr glm::vec3 kPotionStudio{0.0f, -3000.0f, 0.0f};
+constexpr glm::vec3 kPotionStudio{0.0f, -4000.0f, 0.0f};
 // The potion's view on the page: its size in canvas units.
 constexpr float kViewSize = 440.0f;
 

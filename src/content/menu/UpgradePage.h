@@ -15,8 +15,9 @@ class mainUI;
 
 namespace content::menu {
 
-// The layer of the potion and of the camera that draws it.
-inline constexpr int kPotionLayer = 30;
+// The layer of the potion and of the camera that draws it (the card page's
+// model view has its own).
+inline constexpr int kPotionLayer = 29;
 
 // Builds the page under pages (hidden until the menu shows it) and hands its
 // root to the menu as LevelUI. Returns the root.
