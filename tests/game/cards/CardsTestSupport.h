@@ -6,9 +6,11 @@
 #pragma once
 
 #include "content/menu/CardPage.h"
+#include "content/menu/MenuKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/cards/cardPre.h"
@@ -55,19 +57,28 @@ protected:
     // Builds the menu shell and the card page, and shows the page as the
     // shell does (its tab pressed once the menu has come up).
     cardUI* open() {
+        build();
+        show();
+        return page;
+    }
+    // The menu shell and the card page, up to the moment the menu has come
+    // up on the stage page.
+    void build() {
         t.engine.beginConstruction();
         GameObject* canvas = GameObject::create("Canvas");
         canvas->addComponent<engine::ui::Canvas>();
         GameObject* root = GameObject::create("mainUI", canvas);
         root->addComponent<engine::ui::CanvasGroup>();
         menu = root->addComponent<mainUI>();
-        buildGuideFrame(root);
         page = content::menu::buildCardPage(root, menu);
+        buildGuideFrame(root);
         t.engine.endConstruction();
         t.seconds(0.5f); // the menu comes up on the stage page
+    }
+    // The card tab pressed: the page fades in and takes input.
+    void show() {
         menu->changePage(0);
-        t.seconds(0.6f); // faded in; the page takes input
-        return page;
+        t.seconds(0.6f);
     }
 
     // Destroys the menu, the page and the page's model studio.
@@ -79,20 +90,20 @@ protected:
         menu = nullptr;
     }
 
-    // A stand-in for the menu's tutorial overlays: children 2 and 3 hold the
-    // pass-through panel as their child 3.
+    // A stand-in for the menu's tutorial overlays, over the page: children 2
+    // and 3 hold the pass-through layer as their child 3, a dark layer over
+    // the whole screen (shown only while its overlay is).
     void buildGuideFrame(GameObject* root) {
-        GameObject* guide = GameObject::create("GuideFrame", root);
+        GameObject* guide = content::menu::stretch("GuideFrame", root);
         menu->GuideFrame = guide;
         for (int i = 0; i < 4; ++i) {
-            GameObject* overlay = GameObject::create("overlay" + std::to_string(i), guide);
-            for (int k = 0; k < 4; ++k) {
-                GameObject* c = GameObject::create("part" + std::to_string(k), overlay);
-                if (k == 3) {
-                    auto* pass = c->addComponent<EventPermeate>();
-                    pass->clickEvent = true;
-                }
-            }
+            GameObject* overlay = content::menu::stretch("overlay" + std::to_string(i), guide);
+            for (int k = 0; k < 3; ++k)
+                GameObject::create("part" + std::to_string(k), overlay);
+            GameObject* mask = content::menu::stretch("maskClick", overlay);
+            mask->addComponent<engine::ui::Image>()->setColor({0, 0, 0, 0.5f});
+            mask->addComponent<EventPermeate>()->clickEvent = true;
+            overlay->setActive(false);
         }
     }
     EventPermeate* overlayPass(int child) const {
@@ -103,6 +114,8 @@ protected:
 
     // Counts GuideTest broadcasts from now on.
     void countGuideTests() {
+        guideTests = 0;
+        if (counting_) return;
         counting_ = true;
         EventCenter::AddListener(EventType::GuideTest, this, "count", [this] { ++guideTests; });
     }
