@@ -1,8 +1,10 @@
 // End to end: the real line-legion binary in a window under Xvfb plays a
 // script from a fresh data folder (wins stage 1, closes the advertisement,
 // opens a chest, leaves through "next"; or starts from the loading screen,
-// agrees and enters a battle) and the test checks what it saved and logged.
-// Also how the binary answers scripts that are wrong or cannot go on.
+// agrees, plays through the tutorial's first steps and wins; or, with the
+// tutorial done, turns the stage page, wins and goes home) and the test
+// checks what it saved and logged. Also how the binary answers scripts that
+// are wrong or cannot go on.
 #include "engine/storage/SettingsStore.h"
 
 #include "support/TempDir.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -136,10 +139,90 @@ TEST(EndToEnd, ScriptWinsStageOneOpensAChestAndGoesOn) {
     EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
 }
 
-// A first start as a player meets it: the agreement, the stage page turned
-// to the desert, its stage 1 won, a chest, then home to the menu. (On the
-// meadow page the win screen of stage 1 has no home button: a new player is
-// led on to the next stage.)
+// A first start as a new player meets it: the agreement, then the tutorial.
+// The menu's overlay points at the start button (step 0); in the battle the
+// overlay on a card is tapped (step 1), the game waits for "continue", then
+// for a line drawn on the ground (step 2). Taps go to the spotlight hole
+// ("xian"), which passes them on to the control beneath; each waits a moment
+// after the overlay shows, while the spotlight closes in and lets nothing
+// through. Then lines win stage 1, a chest, and "next": the win screen of the
+// first stage has no home button, so a new player goes on.
+std::string tutorialStartScript() {
+    std::ostringstream s;
+    s << "tap-ui agreen 20      # the agreement of a first start\n"
+         "log e2e: agreed\n"
+         "wait-ui guideStart/maskClick/xian 20\n"
+         "wait 0.5\n"
+         "tap-ui guideStart/maskClick/xian   # step 0: the start button through the overlay\n"
+         "log e2e: battle chosen\n"
+         "wait-ui guideClickCard/maskClick/xian 20\n"
+         "wait 0.5\n"
+         "tap-ui guideClickCard/maskClick/xian   # step 1: a card of the battle bar\n"
+         "log e2e: card picked\n"
+         "tap-ui continueBtn 10   # shown once the game has paused for it\n"
+         "log e2e: continued\n"
+         "wait-ui guideDraw/maskClick/xian 10\n"
+         "wait 1                 # the game pauses for the drawing\n"
+         "log e2e: drawing\n"
+         "drag -3 10 3 10 0.6    # step 2: a line on the ground\n"
+         "log e2e: drawn\n"
+         "wait 1\n";
+    for (int i = 0; i < 16; ++i)
+        s << "drag -3 10 3 10 0.6\nwait 0.9\n";
+    s << "log e2e: lines drawn\n"
+         "tap-ui CloseButton 40   # the advertisement that comes with the chest screen\n"
+         "tap-ui box              # the first chest is free\n"
+         "tap-ui boxUI/closeBtn\n"
+         "tap-ui winUI/nextBtn\n"
+         "log e2e: next pressed\n"
+         "wait 2\n"
+         "quit\n";
+    return s.str();
+}
+
+TEST(EndToEnd, AFirstStartPlaysThroughTheTutorialsFirstStepsAndWins) {
+    if (exitCode("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed: the end-to-end test needs it to open the game window";
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string script = dir.file("tutorial.txt");
+    const std::string log = dir.file("log.txt");
+    writeFile(script, tutorialStartScript());
+    const std::string cmd = inWindow("--data-dir '" + data + "' --seed 5 --lang en --run-for 150 --script '" +
+                                         script + "' --log '" + log + "'",
+                                     dir.file("out.txt"));
+    ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
+
+    const auto lines = readLines(log);
+    for (const auto& l : lines)
+        EXPECT_NE(l.rfind("script ", 0), 0u) << l; // a script failure
+    long last = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
+    EXPECT_GE(last, 0);
+    // The start button's own click went through the overlay: the battle began
+    // after it; the continue button answered once, after the card.
+    for (const char* mark :
+         {"e2e: battle chosen", "-------nativebridge--------->>StartRecord", "e2e: card picked", "点击222",
+          "e2e: continued", "e2e: drawn", "-------nativebridge--------->>StopRecord", "e2e: next pressed"}) {
+        const long at = indexOf(lines, mark);
+        EXPECT_GT(at, last) << mark;
+        last = at;
+    }
+    EXPECT_EQ(count(lines, "点击222"), 1);
+    EXPECT_EQ(count(lines, "-------nativebridge--------->>StartRecord"), 2); // "next" began stage 2
+
+    // Saved: the tutorial's progress once the line was drawn (steps 0 to 2
+    // done), stage 1 of the meadow won, the free chest and the next reward.
+    engine::storage::SettingsStore store(data + "/settings.db");
+    EXPECT_EQ(store.getInt("agreed", 0), 1);
+    EXPECT_EQ(store.getInt("isGuide", -1), 3);
+    EXPECT_EQ(store.getString("Level", ""), "2,1,1");
+    const int chest = store.getInt("coin", -1) - stageReward(2);
+    EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
+}
+
+// A player who has finished the tutorial starts the game again: the
+// agreement, the stage page turned to the desert, its stage 1 won, a chest,
+// then home to the menu.
 std::string firstStartScript() {
     std::ostringstream s;
     s << "tap-ui agreen 20      # the agreement of a first start\n"
@@ -168,11 +251,17 @@ std::string firstStartScript() {
     return s.str();
 }
 
-TEST(EndToEnd, FromTheLoadingScreenThroughTheAgreementToAWinAndHome) {
+TEST(EndToEnd, AfterTheTutorialFromTheLoadingScreenThroughTheAgreementToAWinAndHome) {
     if (exitCode("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the end-to-end test needs it to open the game window";
     testsupport::TempDir dir;
     const std::string data = dir.file("data");
+    {
+        // The tutorial is over (its last step stored), nothing else is saved.
+        std::filesystem::create_directories(data);
+        engine::storage::SettingsStore seed(data + "/settings.db");
+        seed.setInt("isGuide", 9);
+    }
     const std::string script = dir.file("start.txt");
     const std::string log = dir.file("log.txt");
     writeFile(script, firstStartScript());
@@ -186,9 +275,9 @@ TEST(EndToEnd, FromTheLoadingScreenThroughTheAgreementToAWinAndHome) {
         EXPECT_NE(l.rfind("script ", 0), 0u) << l; // a script failure
     long last = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
     EXPECT_GE(last, 0);
-    for (const char* mark : {"e2e: battle chosen", "-------nativebridge--------->>StartRecord",
-                             "-------nativebridge--------->>StopRecord", "e2e: home pressed",
-                             "e2e: back on the menu"}) {
+    for (const char* mark :
+         {"e2e: battle chosen", "-------nativebridge--------->>StartRecord",
+          "-------nativebridge--------->>StopRecord", "e2e: home pressed", "e2e: back on the menu"}) {
         const long at = indexOf(lines, mark);
         EXPECT_GT(at, last) << mark;
         last = at;

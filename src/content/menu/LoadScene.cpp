@@ -13,6 +13,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "game/menu/loadUI.h"
+#include "game/tutorial/guideManager.h"
 
 #include <array>
 
@@ -115,6 +116,9 @@ void buildAgreement(GameObject* root, loadUI* load) {
 
 void buildLoadScene(engine::Scene&) {
     buildLastingServices();
+    // The tutorial's state machine lives from here on (a second one, made when
+    // this scene is loaded again, removes itself).
+    GameObject::create("guideManager")->addComponent<guideManager>();
 
     GameObject* cam = GameObject::create("Main Camera");
     auto* camera = cam->addComponent<engine::Camera>();
