@@ -535,12 +535,12 @@ cardUI* buildCardPage(GameObject* pages, mainUI* menu) {
     GameObject* down = uiElement("DownFrame", root, kTop, {0, cardUI::kDownFrameY}, {750, 700}, {0.5f, 1.0f});
     page->DownFrame = down;
     header(down, "countF", {0, -50}, "countText", "我的卡牌", "My cards", sprite("tabCards"), vec4(1.0f));
-    GameObject* downMask = uiElement("Mask", down, kTop, {0, -90}, {750, 700}, {0.5f, 1.0f});
+    GameObject* downMask = uiElement("Mask", down, kTop, {0, -106}, {750, 700}, {0.5f, 1.0f});
     downMask->addComponent<engine::ui::Mask>()->setShowMaskGraphic(false);
-    uiElement("AllCardFrame", downMask, kTop, {0, -320}, {750, 400});
+    uiElement("AllCardFrame", downMask, kTop, {0, -304}, {750, 400});
     GameObject* downBan = buildPanel(downMask, "down_controlBan", {0, 0}, false, page, modelTexture);
     downBan->rectTransform().anchorMin = downBan->rectTransform().anchorMax = kTop;
-    downBan->rectTransform().anchoredPosition = {0, -367};
+    downBan->rectTransform().anchoredPosition = {0, -351};
 
     GameObject* up = uiElement("UpFrame", root, kTop, {0, -140}, {750, 700}, {0.5f, 1.0f});
     page->UpFrame = up;
@@ -557,7 +557,7 @@ cardUI* buildCardPage(GameObject* pages, mainUI* menu) {
 
     // The hand of the tutorial, pointing at the level-up button of the card
     // that the tutorial has just put into the queue's third place.
-    GameObject* hand = uiElement("guideHand", root, kTop, {52, -560}, {110, 110});
+    GameObject* hand = uiElement("guideHand", root, kTop, {52, -550}, {110, 110});
     auto* handImage = hand->addComponent<engine::ui::Image>();
     handImage->setSprite(handIcon(false));
     handImage->setRaycastTarget(false);

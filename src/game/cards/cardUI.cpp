@@ -273,6 +273,9 @@ void cardUI::removeBattleCard() {
 
 void cardUI::update() {
     if (!battleF) return;
+    // Only while the page is shown: a drag on another page must not move cards here.
+    const auto* group = gameObject().getComponent<engine::ui::CanvasGroup>();
+    if (group && !group->blocksRaycasts()) return;
     pointerDrag();
 }
 
@@ -431,6 +434,9 @@ void cardUI::UIShow() {
 }
 
 void cardUI::UIHide() {
+    // A drag armed on this page ends with it.
+    isCopyCard = false;
+    isMoveCard = false;
     auto* group = gameObject().getComponent<engine::ui::CanvasGroup>();
     if (!group) return;
     const engine::Ref<engine::ui::CanvasGroup> g = group;

@@ -290,3 +290,25 @@ TEST_F(CardPageTest, AddButtonOfTheCollectionPanelQueuesTheCard) {
 }
 
 } // namespace
+
+namespace {
+
+using cardtest::CardPageTest;
+
+TEST_F(CardPageTest, ADragOnAnotherPageLeavesTheQueueAlone) {
+    type(3).ISGet = 1;
+    open();
+    cardPre* knight = page->gridCard(3);
+    tap(screenOf(knight)); // arms a copy, as any press on a free card does
+    ASSERT_TRUE(page->isCopyCard);
+    menu->changePage(1);
+    t.seconds(0.5f);
+    // A swipe over where the queue row lies, on the stage page.
+    const glm::vec2 start = onScreen(*page->down_controlBan);
+    drag(start, start + (rowPoint({cardUI::slotX(2), 0}) - screenOf(knight)));
+    EXPECT_EQ(page->newMoveCard.get(), nullptr);
+    EXPECT_EQ(queue(), (std::vector<int>{2, 1, 0, 0, 0}));
+    expectQueueInvariant("after a drag on the stage page");
+}
+
+} // namespace
