@@ -3,6 +3,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/core/EventCenter.h"
 #include "game/tutorial/guideManager.h"
 
 #include <cmath>
@@ -234,6 +235,47 @@ TEST_F(PlacementTest, ThePointerOverTheInterfaceEndsTheLine) {
     te.steps(1);
     EXPECT_TRUE(gm->cloneLine);
     EXPECT_EQ(count(0), 4);
+    gameDataManager::isGuide = false;
+}
+
+} // namespace
+} // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The tutorial's drawing step is done when a line ends while it runs and the
+// player has soldiers on the field; other steps and an empty field are not.
+TEST_F(PlacementTest, EndingALineDuringTheDrawingStepCompletesIt) {
+    using Tap = guideManager::guideTap;
+    guideManager* guide = GameObject::create("guideManager")->addComponent<guideManager>();
+    std::vector<Tap> completed;
+    EventCenter::AddListener<Tap>(EventType::GuideComplete, this, "watch",
+                                  [&completed](Tap tap) { completed.push_back(tap); });
+    const glm::vec3 a{0.0f, 0.0f, -2.0f};
+
+    guide->theTap = Tap::tap_1_clickCard; // another step: nothing
+    press(a);
+    te.steps(1);
+    release(a);
+    te.steps(1);
+    EXPECT_TRUE(completed.empty());
+
+    guide->theTap = Tap::tap_2_huaDong;
+    guide->tapNum = 2;
+    press(a);
+    te.steps(1);
+    release(a);
+    te.steps(1);
+    EXPECT_EQ(completed, std::vector<Tap>{Tap::tap_2_huaDong});
+    EXPECT_EQ(guide->tapNum, 3);
+
+    // A release with no line drawn completes nothing.
+    guide->theTap = Tap::tap_2_huaDong;
+    release(a);
+    te.steps(1);
+    EXPECT_EQ(completed.size(), 1u);
+    EventCenter::RemoveListener<Tap>(EventType::GuideComplete, this, "watch");
     gameDataManager::isGuide = false;
 }
 
