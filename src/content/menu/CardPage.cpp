@@ -223,7 +223,7 @@ GameObject* panelButton(GameObject* parent, const std::string& name, vec2 pos, v
                    vec4(1.0f));
     if (!zh.empty()) {
         engine::ui::Text* t = label(b, "label", kCenter, {icon.valid() ? iconSize * 0.5f : 0.0f, 2},
-                                    {size.x - 20, size.y}, 30, zh, en);
+                                    {size.x - 20, size.y}, size.y >= 60 ? 28 : 26, zh, en);
         t->setFontStyle(engine::ui::FontStyle::Bold);
         t->setOutline(true, {0.0f, 0.0f, 0.0f, 0.18f}, 2.0f);
     }
@@ -438,11 +438,11 @@ GameObject* buildPanel(GameObject* parent, const std::string& name, vec2 pos, bo
     engine::ui::Text* nameText = dynText(ban, "name", {20, 96}, {300, 56}, 40, kInk, true);
     nameText->setFontStyle(engine::ui::FontStyle::Bold);
     dynText(ban, "Lv", {20, 46}, {300, 40}, 28, {0.35f, 0.42f, 0.58f, 1.0f}, true);
-    engine::ui::Text* ce = dynText(ban, "ceNum", {-30, 0}, {200, 44}, 30, kInk, true);
+    engine::ui::Text* ce = dynText(ban, "ceNum", {-30, 2}, {140, 44}, 28, kInk, true);
     ce->setAlignment(engine::ui::TextAnchor::MiddleRight);
-    plainImage(ban, ">", chevron(), {92, 0}, {30, 30}, kGreen);
+    plainImage(ban, ">", chevron(), {54, 2}, {26, 26}, kGreen);
     engine::ui::Text* next =
-        dynText(ban, "upNum", {160, 0}, {110, 44}, 30, {0.20f, 0.65f, 0.28f, 1.0f}, true);
+        dynText(ban, "upNum", {110, 2}, {100, 44}, 28, {0.20f, 0.65f, 0.28f, 1.0f}, true);
     next->setFontStyle(engine::ui::FontStyle::Bold);
     next->setAlignment(engine::ui::TextAnchor::MiddleLeft);
     plainImage(ban, "coin", coinIcon(), {-20, -58}, {44, 44}, vec4(1.0f));
@@ -456,18 +456,18 @@ GameObject* buildPanel(GameObject* parent, const std::string& name, vec2 pos, bo
             if (cardUI* p = ref.get()) (p->*op)();
         };
     };
-    const vec2 bSize{200, 80};
-    panelButton(ban, "levelBtn", {225, 40}, bSize, kOrange, "升级", "Level up", upArrow(),
+    const vec2 bSize{184, 80};
+    panelButton(ban, "levelBtn", {252, 40}, bSize, kOrange, "升级", "Level up", upArrow(),
                 bind(&cardUI::buyUpLevel));
-    panelButton(ban, "videoLevelBtn", {225, 40}, bSize, kGreen, "升级", "Level up", videoIcon(),
+    panelButton(ban, "videoLevelBtn", {252, 40}, bSize, kGreen, "升级", "Level up", videoIcon(),
                 bind(&cardUI::videoUpLevel));
-    panelButton(ban, "coinBtn", {225, 40}, bSize, kOrange, "解锁", "Unlock", coinIcon(),
+    panelButton(ban, "coinBtn", {252, 40}, bSize, kOrange, "解锁", "Unlock", coinIcon(),
                 bind(&cardUI::buyCard));
-    panelButton(ban, "vidoBtn", {225, 40}, bSize, kGreen, "解锁", "Unlock", videoIcon(),
+    panelButton(ban, "vidoBtn", {252, 40}, bSize, kGreen, "解锁", "Unlock", videoIcon(),
                 bind(&cardUI::videoGetCard));
-    panelButton(ban, "upBtn", {225, -62}, bSize, kBlue, "上阵", "Deploy", Sprite(),
+    panelButton(ban, "upBtn", {252, -62}, bSize, kBlue, "上阵", "Deploy", Sprite(),
                 bind(&cardUI::addBattleCard));
-    GameObject* downBtn = panelButton(ban, "downBtn", {225, -62}, bSize, kRed, "下阵", "Remove", Sprite(),
+    GameObject* downBtn = panelButton(ban, "downBtn", {252, -62}, bSize, kRed, "下阵", "Remove", Sprite(),
                                       bind(&cardUI::removeBattleCard));
     // The collection panel never takes a card out of the queue.
     if (!queuePanel) downBtn->setActive(false);
