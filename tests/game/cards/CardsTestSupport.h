@@ -6,6 +6,7 @@
 #pragma once
 
 #include "content/menu/CardPage.h"
+#include "content/menu/GuideOverlays.h"
 #include "content/menu/MenuKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -71,7 +72,13 @@ protected:
         root->addComponent<engine::ui::CanvasGroup>();
         menu = root->addComponent<mainUI>();
         page = content::menu::buildCardPage(root, menu);
-        buildGuideFrame(root);
+        if (realOverlays) {
+            GameObject* guide = content::menu::stretch("GuideFrame", root);
+            menu->GuideFrame = guide;
+            content::menu::buildGuideOverlays(root, guide);
+        } else {
+            buildGuideFrame(root);
+        }
         t.engine.endConstruction();
         t.seconds(0.5f); // the menu comes up on the stage page
     }
@@ -179,6 +186,7 @@ protected:
     }
 
     soliderDataManager* table = nullptr;
+    bool realOverlays = false; // the menu's own tutorial overlays instead of the stand-in
     mainUI* menu = nullptr;
     cardUI* page = nullptr;
     int guideTests = 0;

@@ -152,4 +152,30 @@ TEST_F(CardTutorialTest, AWatchedLevelUpVideoPutsTheHandAway) {
     }
 }
 
+TEST_F(CardTutorialTest, TheCardStepsPlayThroughTheMenusOwnOverlays) {
+    realOverlays = true;
+    type(2).ISGet = 1;
+    startTutorial(5);
+    open(); // the page has faded in and asked for step 5
+    GameObject* pick = menu->GuideFrame->child(2);
+    GameObject* move = menu->GuideFrame->child(3);
+    cardPre* mage = page->gridCard(2);
+    ASSERT_TRUE(pick->activeInHierarchy()) << "the pick step shows on the card page";
+    t.seconds(0.3f); // its spotlight has closed in on the card
+    // A tap through the overlay picks the card: the step is done, the panel
+    // opens and the card asks for the drag step.
+    tap(screenOf(mage));
+    EXPECT_EQ(manager->tapNum, 6);
+    t.seconds(0.3f);
+    EXPECT_TRUE(cardUI::isOpen(page->down_controlBan.get()));
+    EXPECT_TRUE(move->activeInHierarchy());
+    t.seconds(0.3f);
+    // A drag through the second overlay puts the card into the queue.
+    drag(screenOf(mage), rowPoint({cardUI::slotX(2), 0}));
+    EXPECT_EQ(queue(), (std::vector<int>{2, 1, 3, 0, 0}));
+    EXPECT_EQ(manager->tapNum, 7);
+    EXPECT_FALSE(move->activeSelf());
+    EXPECT_TRUE(shown(page->guideHand.get()));
+}
+
 } // namespace
