@@ -97,11 +97,11 @@ void buildGuideBattle(GameObject* canvas) {
 
     GuideOverlaySpec home{"6", Tap::tap_4_gameOver, "打得漂亮！回到主页，强化你的军团",
                           "Well fought! Head home to build up your legion"};
-    home.tipPos = {0, 420};
+    home.tipPos = {0, 540}; // over the top bar, clear of the result panel
     menu::buildGuideOverlay(frameObj, home, nullptr);
     GuideOverlaySpec later{"7", Tap::tap_9_gameOver, "回到主页，升级你的能量",
                            "Head home to upgrade your energy"};
-    later.tipPos = {0, 420};
+    later.tipPos = {0, 540};
     menu::buildGuideOverlay(frameObj, later, nullptr);
 
     if (GameObject* win = canvas->find("winUI")) play->winHomeBtn = guideFindBelow(win, "homeBtn");

@@ -173,7 +173,8 @@ void buildHand(GameObject* xian, const GuideOverlaySpec& spec) {
     if (spec.hand == GuideHand::Tap) {
         // Resting just below and right of the target's middle, pointing at it.
         move->isStatic = true;
-        hand->rectTransform().anchoredPosition = {22.0f, -18.0f};
+        hand->rectTransform().anchoredPosition = {22.0f, spec.handAbove ? 18.0f : -18.0f};
+        if (spec.handAbove) hand->transform().setLocalScale({1.0f, -1.0f, 1.0f});
     } else {
         move->isStatic = false;
         move->startPos = spec.glideFrom;
@@ -236,6 +237,7 @@ void buildGuideOverlays(GameObject* menu, GameObject* guideFrame) {
     GuideOverlaySpec cards{"guideCardTab", Tap::tap_6_openCardUI, "打开卡牌，组建你的军团",
                            "Open the cards to build your legion"};
     cards.tipPos = {0, -380};
+    cards.handAbove = true;
     buildGuideOverlay(guideFrame, cards, cardTab);
 
     // The card page aims these two at the card of soldier type 2.
@@ -252,6 +254,7 @@ void buildGuideOverlays(GameObject* menu, GameObject* guideFrame) {
     GuideOverlaySpec level{"guideUpgradeTab", Tap::tap_10_openLevel, "升级能量，让军团更强大",
                            "Upgrade your energy to grow stronger"};
     level.tipPos = {0, -380};
+    level.handAbove = true;
     buildGuideOverlay(guideFrame, level, upgradeTab);
 }
 

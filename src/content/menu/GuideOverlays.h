@@ -33,6 +33,7 @@ struct GuideOverlaySpec {
     std::string zh, en;           // the hint
     glm::vec2 tipPos{0.0f, 0.0f}; // the hint bubble's place, from the screen's middle
     GuideHand hand = GuideHand::Tap;
+    bool handAbove = false;        // a tapping hand points down from above (controls at the bottom edge)
     glm::vec2 holePos{0.0f, 0.0f}; // the hole before (or without) a target, from the middle
     glm::vec2 holeSize{220.0f, 140.0f};
     glm::vec2 glideFrom{0.0f}, glideTo{0.0f}; // a gliding hand's path, from the hole's middle
