@@ -194,8 +194,7 @@ engine::ui::Image* plainImage(GameObject* parent, const std::string& name, const
 // A rounded plate of the menu art, without the separate shadow panel() adds.
 engine::ui::Image* plate(GameObject* parent, const std::string& name, vec2 pos, vec2 size,
                          const vec4& color) {
-    engine::ui::Image* img = plainImage(parent, name, sprite("panel"), pos, size, color, true);
-    return img;
+    return plainImage(parent, name, sprite("panel"), pos, size, color, true);
 }
 
 // A text that the page writes itself.
