@@ -65,16 +65,16 @@ void buildDrawStep(GameObject* frame) {
     draw.tipPos = {0, 300};
     draw.hand = GuideHand::Glide;
     draw.holePos = {0, -60};
-    draw.holeSize = {600, 300};
-    draw.glideFrom = {-200, 0};
-    draw.glideTo = {200, 0};
+    draw.holeSize = {520, 300};
+    draw.glideFrom = {-180, 0};
+    draw.glideTo = {180, 0};
     GameObject* overlay = menu::buildGuideOverlay(frame, draw, nullptr);
     // The stroke to copy: a soft dotted trail along the hand's path.
     GameObject* xian = guideFindBelow(overlay, "xian");
-    GameObject* trail = uiElement("trail", xian, {0.5f, 0.5f}, {0, 0}, {400, 14});
+    GameObject* trail = uiElement("trail", xian, {0.5f, 0.5f}, {0, 0}, {360, 14});
     for (int i = 0; i < 9; ++i) {
         auto* dot = menu::image(trail, "dot" + std::to_string(i), "dot", {0.0f, 0.5f},
-                                {static_cast<float>(i) * 50.0f, 0}, {14, 14}, {1.0f, 0.95f, 0.6f, 0.85f});
+                                {static_cast<float>(i) * 45.0f, 0}, {14, 14}, {1.0f, 0.95f, 0.6f, 0.85f});
         dot->setRaycastTarget(false);
     }
     trail->setSiblingIndex(1); // over the spotlight, under the hand

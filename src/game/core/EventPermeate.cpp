@@ -52,7 +52,8 @@ void EventPermeate::closePanel() {
     engine::ui::CanvasGroup* group = parent->getComponent<engine::ui::CanvasGroup>();
     if (!group) return;
     engine::Ref<GameObject> panel(parent);
-    engine::tween::fade(group, 0.0f, kCloseSeconds).onComplete([panel] {
+    // Real time: a panel clicked while the game is paused still closes.
+    engine::tween::fade(group, 0.0f, kCloseSeconds).unscaled().onComplete([panel] {
         if (GameObject* p = panel.get()) p->setActive(false);
     });
 }

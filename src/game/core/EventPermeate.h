@@ -4,7 +4,8 @@
 // - a release on the panel does nothing;
 // - a click on the panel, with clickEvent on and target under the pointer,
 //   runs callBack (when set), clicks target, then fades the fade group of the
-//   panel's parent to 0 over 0.2 s and hides the parent when the fade ends.
+//   panel's parent to 0 over 0.2 s (real time, so it also closes while the
+//   game is paused) and hides the parent when the fade ends.
 //   Without clickEvent no click passes.
 // The parent is hidden once a click has passed; whoever uses the panel shows
 // it again when needed.

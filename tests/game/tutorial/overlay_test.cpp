@@ -165,3 +165,21 @@ TEST_F(OverlayTest, TheSpotlightFollowsItsControl) {
 
 } // namespace
 } // namespace tutorialtest
+
+namespace tutorialtest {
+namespace {
+
+TEST_F(OverlayTest, AStepCompletedWhileTheGameIsPausedStillClosesItsOverlay) {
+    GameObject* o = overlay("start", Tap::tap_0_start, &button.button->gameObject());
+    frame();
+    guideTest();
+    t.seconds(0.2f);
+    engine::Time::setTimeScale(0.0f);
+    tapControl();
+    EXPECT_EQ(guide->tapNum, 1);
+    t.seconds(0.24f);
+    EXPECT_FALSE(o->activeSelf());
+}
+
+} // namespace
+} // namespace tutorialtest
