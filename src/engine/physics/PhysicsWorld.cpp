@@ -530,16 +530,15 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
         hearer = c;
     }
     // Nobody on the other side may hear these stays, or the order of who
-    // hears what would change.
+    // hears what would change. The others are listed on the same pass.
+    batch_.resize(to - from);
     for (std::size_t k = from; k < to; ++k) {
         Proxy& b = proxies_[pairs_[stays_[k]].second];
         if (b.receivers == kUnknown) noteReceivers(b);
         if (b.hearsStay) return false;
+        batch_[k - from] = b.collider;
     }
     if (!hearer || !hearer->isAlive() || !hearer->enabled()) return true; // nobody to tell
-    batch_.clear();
-    for (std::size_t k = from; k < to; ++k)
-        batch_.push_back(proxies_[pairs_[stays_[k]].second].collider);
     return hearer->onTriggerStays(batch_); // false: none was told yet, one by one then
 }
 

@@ -52,6 +52,14 @@ protected:
         MenuTest::TearDown();
     }
 
+    // A card not owned yet and sold for coins (the shipped table owns the
+    // first three types: the tutorial moves the third into the queue).
+    static void sellForCoins(soliderAttribute& r, float price) {
+        r.ISGet = 0;
+        r.Coin_lock = price;
+        r.Video_lock = 0;
+    }
+
     // The live record of a type index.
     soliderAttribute& type(int t) { return soliderDataManager::Instance->data[static_cast<std::size_t>(t)]; }
 

@@ -96,7 +96,7 @@ TEST_F(CardPageTest, PanelsShowWhatFitsTheCard) {
          false,
          300,
          {2, 1, 0, 0, 0},
-         nullptr,
+         [](soliderAttribute& r) { sellForCoins(r, 300); },
          {"price", "coin", "coinBtn", "modelImage"},
          ""},
         {"coin-locked, 299 coins: video instead",
@@ -104,7 +104,7 @@ TEST_F(CardPageTest, PanelsShowWhatFitsTheCard) {
          false,
          299,
          {2, 1, 0, 0, 0},
-         nullptr,
+         [](soliderAttribute& r) { sellForCoins(r, 300); },
          {"price", "coin", "vidoBtn", "modelImage"},
          ""},
         {"video-locked", 3, false, 5000, {2, 1, 0, 0, 0}, nullptr, {"vidoBtn", "modelImage"}, ""},
@@ -243,6 +243,7 @@ TEST_F(CardPageTest, UnlockForCoinsOrVideo) {
     };
     for (const Case& c : cases) {
         gameDataManager::coin = c.coin;
+        if (c.typeIndex == 2) sellForCoins(type(2), 300);
         if (c.typeIndex == 4) type(4).LV_lock = 0; // not level-locked for this case
         open();
         host->clearCalls();

@@ -34,7 +34,8 @@ TEST_F(CardPageTest, DefaultProgressShowsTwoQueueCardsAndNineGridCards) {
         // The queue marker on the queued types only.
         EXPECT_EQ(shown(c->chocieK.get()), i == 0 || i == 1) << i;
     }
-    EXPECT_EQ(textOf(page->DownFrame->child(0)->child(0)), "2/9");
+    // Swordsman, Archer and the Mage the tutorial moves into the queue are owned at the start.
+    EXPECT_EQ(textOf(page->DownFrame->child(0)->child(0)), "3/9");
     EXPECT_EQ(textOf(page->UpFrame->child(0)->child(0)), "100");
 }
 
@@ -207,8 +208,9 @@ TEST_F(CardPageTest, CopyDragThroughThePointerJoinsTheQueueUnderThePointer) {
 }
 
 TEST_F(CardPageTest, LockedCardsCannotBeDraggedButOpenTheirPanel) {
+    sellForCoins(type(2), 300);
     open();
-    cardPre* locked = page->gridCard(2); // coin-locked in the shipped table
+    cardPre* locked = page->gridCard(2);
     ASSERT_TRUE(shown(locked->lockF.get()));
     drag(screenOf(locked), rowPoint({0, 0}));
     EXPECT_EQ(page->newMoveCard.get(), nullptr);

@@ -95,12 +95,14 @@ TEST_F(ShippedTables, StartingCardsAndLocks) {
     for (const auto& s : soldiers) {
         const int id = static_cast<int>(s.ID);
         SCOPED_TRACE(s.NAME);
-        EXPECT_FLOAT_EQ(s.ISGet, id <= 2 ? 1 : 0);
+        // The default queue's two types, and the third that the tutorial
+        // has the player move into the queue.
+        EXPECT_FLOAT_EQ(s.ISGet, id <= 3 ? 1 : 0);
         if (id <= 4)
             EXPECT_FLOAT_EQ(s.LV_lock, 0);
         else
             EXPECT_GT(s.LV_lock, 0);
-        if (id <= 2) {
+        if (id <= 3) {
             EXPECT_FLOAT_EQ(s.Coin_lock, 0);
             EXPECT_FLOAT_EQ(s.Video_lock, 0);
         } else {
