@@ -95,7 +95,7 @@ void buildGuideBattle(GameObject* canvas) {
     play->nextBtn = buildContinue(frameObj, play);
     buildDrawStep(frameObj);
 
-    GuideOverlaySpec home{"6", Tap::tap_4_gameOver, "打得漂亮！回到主页，强化你的军团",
+    GuideOverlaySpec home{"6", Tap::tap_4_gameOver, "打得漂亮！回主页强化军团",
                           "Well fought! Head home to build up your legion"};
     home.tipPos = {0, 540}; // over the top bar, clear of the result panel
     menu::buildGuideOverlay(frameObj, home, nullptr);

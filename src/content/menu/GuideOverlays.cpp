@@ -229,7 +229,7 @@ void buildGuideOverlays(GameObject* menu, GameObject* guideFrame) {
     GameObject* cardTab = guideFindBelow(menu, "tabBtn0");
     GameObject* upgradeTab = guideFindBelow(menu, "tabBtn2");
 
-    GuideOverlaySpec start{"guideStart", Tap::tap_0_start, "点击这里，开始你的第一场战斗！",
+    GuideOverlaySpec start{"guideStart", Tap::tap_0_start, "点击这里，开始第一场战斗！",
                            "Tap here to start your first battle!"};
     start.tipPos = {0, -140};
     buildGuideOverlay(guideFrame, start, startBtn);
