@@ -9,6 +9,7 @@
 #include "game/data/LogiTool.h"
 #include "game/data/checkDataManager.h"
 #include "game/data/gameDataManager.h"
+#include "game/data/soliderDataManager.h"
 #include "game/platform/Nativebridge.h"
 #include "game/platform/soundManager.h"
 
@@ -40,7 +41,7 @@ void loseUI::showLoseUI() {
         Nativebridge::Instance()->ShowInterstitialAd();
 
     winUI::setTextOf(screen, "requestCENum", std::to_string(R ? checkDataManager::requestedCE(*R) : 0));
-    winUI::setTextOf(screen, "yourCENum", std::to_string(winUI::playerCE()));
+    winUI::setTextOf(screen, "yourCENum", std::to_string(soliderDataManager::queueCombatPower()));
 }
 
 // A second press while the next scene loads starts no second load; a load

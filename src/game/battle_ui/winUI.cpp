@@ -42,23 +42,6 @@ const checkDataOne* winUI::shownStage(int n) {
     return &stages->data.back();
 }
 
-int winUI::playerCE() {
-    const soliderDataManager* table = soliderDataManager::Instance.get();
-    if (!table) return 0;
-    long long sum = 0;
-    int count = 0;
-    for (std::size_t j = 0; j < table->data.size(); ++j) {
-        const soliderAttribute& type = table->data[j];
-        if (type.ISGet != 1) continue;
-        for (int id : gameDataManager::BattleQueue) {
-            if (id != static_cast<int>(j) + 1) continue;
-            sum += static_cast<long long>(type.CE);
-            count += 1;
-        }
-    }
-    return count == 0 ? 0 : static_cast<int>(sum / count);
-}
-
 engine::GameObject* winUI::findNamed(engine::GameObject* root, std::string_view name) {
     if (!root) return nullptr;
     for (std::size_t i = 0; i < root->childCount(); ++i) {
@@ -124,7 +107,7 @@ void winUI::showWinUI() {
         text->setText("+" + std::to_string(reword));
     }
     setTextOf(screen, "requestCENum", std::to_string(R ? checkDataManager::requestedCE(*R) : 0));
-    setTextOf(screen, "yourCENum", std::to_string(playerCE()));
+    setTextOf(screen, "yourCENum", std::to_string(soliderDataManager::queueCombatPower()));
     setTextOf(screen, "nextNum", std::to_string(next));
 }
 

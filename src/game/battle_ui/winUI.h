@@ -65,10 +65,6 @@ public:
     // record, the table's last record past the end of the table, nullptr when
     // there is no table or n is below 1.
     [[nodiscard]] static const checkDataOne* shownStage(int n);
-    // The average combat power of the owned cards in the battle queue: over
-    // the soldier types in table order, every queue slot holding an owned
-    // type's id adds that type's CE (whole part); sum / count, 0 for none.
-    [[nodiscard]] static int playerCE();
     // The first object named name in root's subtree (root excluded), depth
     // first in child order; nullptr when there is none.
     [[nodiscard]] static engine::GameObject* findNamed(engine::GameObject* root, std::string_view name);

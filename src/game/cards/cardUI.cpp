@@ -158,23 +158,6 @@ void cardUI::freshAllKuang() {
     }
 }
 
-int cardUI::queuePower() {
-    soliderDataManager* table = soliderDataManager::Instance.get();
-    if (!table) return 0;
-    long long sum = 0;
-    int count = 0;
-    for (std::size_t j = 0; j < table->data.size(); ++j) {
-        const soliderAttribute& type = table->data[j];
-        if (static_cast<int>(type.ISGet) != 1) continue;
-        for (int slot : gameDataManager::BattleQueue)
-            if (slot == static_cast<int>(j) + 1) {
-                sum += static_cast<int>(type.CE);
-                ++count;
-            }
-    }
-    return count == 0 ? 0 : static_cast<int>(sum / count);
-}
-
 void cardUI::changeData() {
     soliderDataManager* table = soliderDataManager::Instance.get();
     int owned = 0;
@@ -186,7 +169,7 @@ void cardUI::changeData() {
         down && down->childCount() > 0 && down->child(0)->childCount() > 0)
         cards::setText(down->child(0)->child(0), std::to_string(owned) + "/" + std::to_string(all));
     if (GameObject* up = UpFrame.get(); up && up->childCount() > 0 && up->child(0)->childCount() > 0)
-        if (auto* roll = up->child(0)->child(0)->getComponent<NumberRun>()) roll->changeNum(queuePower());
+        if (auto* roll = up->child(0)->child(0)->getComponent<NumberRun>()) roll->changeNum(soliderDataManager::queueCombatPower());
     gameDataManager::saveData();
 }
 

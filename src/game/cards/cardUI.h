@@ -122,8 +122,6 @@ public:
     // The level a type index gets when it is unlocked through the panel, or 0
     // when its record stays as it is (indexes 0 to 3).
     [[nodiscard]] static int unlockLevel(int t);
-    // The queue's average combat power as changeData works it out.
-    [[nodiscard]] static int queuePower();
     [[nodiscard]] static bool isOpen(const engine::GameObject* ban);
 
     // The queue card in slot s, the grid card at position i (nullptr when none).

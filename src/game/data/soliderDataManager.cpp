@@ -7,6 +7,7 @@
 #include "engine/storage/Resources.h"
 #include "game/data/DataLog.h"
 #include "game/data/LogiTool.h"
+#include "game/data/gameDataManager.h"
 
 #include <algorithm>
 #include <optional>
@@ -105,4 +106,21 @@ bool soliderDataManager::saveData() const {
     soldierAttributeData wrapper;
     wrapper.soliderList = data;
     return engine::storage::writeTextFileAtomic(saveFilePath(), wrapper.toJson());
+}
+
+int soliderDataManager::queueCombatPower() {
+    const soliderDataManager* table = Instance.get();
+    if (!table) return 0;
+    long long sum = 0;
+    int count = 0;
+    for (std::size_t j = 0; j < table->data.size(); ++j) {
+        const soliderAttribute& type = table->data[j];
+        if (static_cast<int>(type.ISGet) != 1) continue;
+        for (const int slot : gameDataManager::BattleQueue) {
+            if (slot != static_cast<int>(j) + 1) continue;
+            sum += static_cast<int>(type.CE);
+            ++count;
+        }
+    }
+    return count == 0 ? 0 : static_cast<int>(sum / count);
 }

@@ -51,4 +51,10 @@ public:
 
     // The saved file: the persistent data folder + "soliderData.json".
     [[nodiscard]] static std::string saveFilePath();
+
+    // The player's combat power, as the stage page, the card page and the
+    // result screens show it: the average of the truncated CE over every
+    // battle-queue slot that holds an owned type (types in table order),
+    // truncated; 0 without a table or with no such slot.
+    [[nodiscard]] static int queueCombatPower();
 };

@@ -52,23 +52,6 @@ int checkUI::requestedPower(const checkDataOne& stage) {
     return static_cast<int>(LogiTool::levelRecord(soliderAttribute{}, stage.soilderlevel).CE);
 }
 
-int checkUI::playerPower() {
-    soliderDataManager* table = soliderDataManager::Instance.get();
-    if (!table) return 0;
-    long long sum = 0;
-    int count = 0;
-    for (std::size_t j = 0; j < table->data.size(); ++j) {
-        const soliderAttribute& type = table->data[j];
-        if (static_cast<int>(type.ISGet) != 1) continue;
-        for (int slot : gameDataManager::BattleQueue) {
-            if (slot != static_cast<int>(j) + 1) continue;
-            sum += static_cast<int>(type.CE);
-            ++count;
-        }
-    }
-    return count == 0 ? 0 : static_cast<int>(sum / count);
-}
-
 void checkUI::showLevel(int type) {
     checkType = type;
     gameDataManager::LevelType = type;
@@ -101,7 +84,7 @@ void checkUI::UIShow() {
         button->rectTransform().anchoredPosition = {0.0f, -420.0f};
         engine::tween::anchorMoveY(button, -360.0f, 0.3f);
     }
-    setText(find("middleF/ceNum"), std::to_string(playerPower()));
+    setText(find("middleF/ceNum"), std::to_string(soliderDataManager::queueCombatPower()));
 }
 
 void checkUI::UIHide() {

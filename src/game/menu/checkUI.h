@@ -31,10 +31,6 @@ public:
     void showLevel(int type);
     void UIShow() override;
     void UIHide() override;
-
-    // The player's combat power: the mean CE (truncated) over the queue slots
-    // that hold an owned type, each slot counting once; 0 when none does.
-    [[nodiscard]] static int playerPower();
     // The stage record the player's next stage of a type uses, or nullptr when
     // there is no stage table. A stage number past the end of the table uses
     // the last record.

@@ -61,7 +61,7 @@ TEST_F(CardPageTest, OwnedCounterAndAveragePowerFollowTheTable) {
             type(t).ISGet = owned;
         }
         gameDataManager::BattleQueue = c.queue;
-        EXPECT_EQ(cardUI::queuePower(), c.power);
+        EXPECT_EQ(soliderDataManager::queueCombatPower(), c.power);
         open();
         EXPECT_EQ(textOf(page->DownFrame->child(0)->child(0)), c.counter);
         EXPECT_EQ(textOf(page->UpFrame->child(0)->child(0)), std::to_string(c.power));

@@ -4,6 +4,7 @@
 #include "MenuTestSupport.h"
 
 #include "engine/ui/Text.h"
+#include "game/data/soliderDataManager.h"
 #include "game/menu/checkTouch.h"
 #include "game/menu/checkUI.h"
 
@@ -169,7 +170,7 @@ TEST_F(CarouselTest, OwnPowerIsTheMeanOverOwnedQueueSlots) {
     };
     for (const Case& c : cases) {
         gameDataManager::BattleQueue = c.queue;
-        EXPECT_EQ(checkUI::playerPower(), c.power);
+        EXPECT_EQ(soliderDataManager::queueCombatPower(), c.power);
         page->UIShow();
         EXPECT_EQ(own->text(), std::to_string(c.power));
     }
