@@ -5,6 +5,7 @@
 #include "content/models/Canvas.h"
 #include "content/models/Pictures.h"
 #include "content/models/Soldiers.h"
+#include "content/models/Studio.h"
 #include "content/models/Textures.h"
 #include "content/scenes/UiBuild.h"
 #include "engine/core/Engine.h"
@@ -355,12 +356,6 @@ public:
     }
 };
 
-void setLayerTree(GameObject* o, int layer) {
-    o->setLayer(layer);
-    for (std::size_t i = 0; i < o->childCount(); ++i)
-        setLayerTree(o->child(i), layer);
-}
-
 // Builds the studio and returns the model frame (child i: type index i).
 GameObject* buildModelStudio(std::shared_ptr<engine::RenderTexture>& target, GameObject*& cameraObject) {
     GameObject* studio = GameObject::create("cardModelStudio");
@@ -376,18 +371,12 @@ GameObject* buildModelStudio(std::shared_ptr<engine::RenderTexture>& target, Gam
         holder->setActive(false);
     }
     target = engine::RenderTexture::create(384, 384);
-    cameraObject = GameObject::create("cardModelCamera", studio);
-    cameraObject->transform().setLocalPosition({0.0f, 1.35f, 4.6f});
-    cameraObject->transform().lookAt(kStudioPlace + glm::vec3(0.0f, 0.82f, 0.0f));
-    auto* cam = cameraObject->addComponent<engine::Camera>();
-    cam->setFieldOfView(30.0f);
-    cam->setNearClip(0.1f);
-    cam->setFarClip(50.0f);
-    cam->setBackgroundColor(vec4(0.0f));
-    cam->setCullingMask(1u << kModelLayer);
-    cam->setTargetTexture(target);
+    engine::Camera* cam = models::studioCamera(
+        studio, "cardModelCamera",
+        {{0.0f, 1.35f, 4.6f}, kStudioPlace + glm::vec3(0.0f, 0.82f, 0.0f), 30.0f, 0.1f, 50.0f, kModelLayer},
+        target);
     cam->setEnabled(false);
-    setLayerTree(studio, kModelLayer);
+    cameraObject = &cam->gameObject();
     return frame;
 }
 

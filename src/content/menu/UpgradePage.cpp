@@ -4,6 +4,7 @@
 #include "content/menu/MenuKit.h"
 #include "content/models/Canvas.h"
 #include "content/models/Potion.h"
+#include "content/models/Studio.h"
 #include "content/scenes/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Display.h"
@@ -241,12 +242,6 @@ public:
     }
 };
 
-void setLayerTree(GameObject* o, int layer) {
-    o->setLayer(layer);
-    for (std::size_t i = 0; i < o->childCount(); ++i)
-        setLayerTree(o->child(i), layer);
-}
-
 // The potion far below the menu and the camera that draws it into a texture
 // of about the view's size on this screen.
 engine::Camera* buildPotionStudio(levelUI* page) {
@@ -259,18 +254,14 @@ engine::Camera* buildPotionStudio(levelUI* page) {
     const int screenH = std::max(engine::platform::Display::height(), 1);
     const int px = std::clamp(static_cast<int>(kViewSize * static_cast<float>(screenH) / 1334.0f), 128, 1024);
     auto target = engine::RenderTexture::create(px, px);
-    GameObject* camObj = GameObject::create("potionCamera", studio);
-    camObj->transform().setLocalPosition({0.0f, 1.25f, -4.6f});
-    camObj->transform().lookAt(kPotionStudio + glm::vec3(0.0f, 0.86f, 0.0f));
-    auto* cam = camObj->addComponent<engine::Camera>();
-    cam->setFieldOfView(28.0f);
-    cam->setNearClip(0.5f);
-    cam->setFarClip(20.0f);
-    cam->setBackgroundColor(vec4(0.0f));
-    cam->setCullingMask(1u << kPotionLayer);
-    cam->setTargetTexture(target);
-    setLayerTree(studio, kPotionLayer);
-    return cam;
+    return models::studioCamera(studio, "potionCamera",
+                                {{0.0f, 1.25f, -4.6f},
+                                 kPotionStudio + glm::vec3(0.0f, 0.86f, 0.0f),
+                                 28.0f,
+                                 0.5f,
+                                 20.0f,
+                                 kPotionLayer},
+                                target);
 }
 
 } // namespace

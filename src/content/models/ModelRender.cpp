@@ -1,6 +1,7 @@
 #include "content/models/ModelRender.h"
 
 #include "content/models/ModelKit.h"
+#include "content/models/Studio.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -100,12 +101,6 @@ engine::Picture downsample(const engine::Picture& big, int size) {
             px[static_cast<std::size_t>(y) * static_cast<std::size_t>(big.width) +
                static_cast<std::size_t>(x)] = vec4(big.pixel(x, y)) / 255.0f;
     return downsample(px, big.width, size);
-}
-
-void setLayerTree(engine::GameObject* o, int layer) {
-    o->setLayer(layer);
-    for (std::size_t i = 0; i < o->childCount(); ++i)
-        setLayerTree(o->child(i), layer);
 }
 
 // The GL path; false when the renderer cannot draw the studio now.
