@@ -10,6 +10,7 @@
 #include "game/menu/mainUI.h"
 #include "game/platform/Nativebridge.h"
 #include "game/platform/soundManager.h"
+#include "game/tutorial/guideOneTap.h"
 
 #include <algorithm>
 
@@ -58,7 +59,11 @@ void cardPre::aimTutorialOverlays() {
             if (GameObject* mask = overlay->find("maskClick")) pass = mask->getComponent<EventPermeate>();
         if (!pass) continue;
         pass->target = &gameObject();
-        if (k == 3) pass->clickEvent = false; // presses pass, so the card can be dragged through it
+        if (k == 3) {
+            // Presses pass, so the card can be dragged through it; clicks do not.
+            pass->clickEvent = false;
+            if (auto* step = overlay->getComponent<guideOneTap>()) step->clickThrough = false;
+        }
     }
 }
 

@@ -89,7 +89,7 @@ void guideOneTap::playAnimat() {
 }
 
 void guideOneTap::highlightDone() {
-    if (EventPermeate* pass = permeate()) pass->clickEvent = true;
+    if (EventPermeate* pass = permeate()) pass->clickEvent = clickThrough;
     if (GameObject* next = nextBtn.get()) {
         next->setActive(true);
         engine::Time::setTimeScale(0.0f);

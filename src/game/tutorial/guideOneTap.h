@@ -33,6 +33,10 @@ public:
     guideManager::guideTap tapName = guideManager::guideTap::tap_0_start;
     engine::Ref<engine::GameObject> nextBtn;        // optional
     engine::Ref<engine::GameObject> maskClickFrame; // "maskClick", found when created
+    // Whether clicks pass to the control once the highlight is on it. A step
+    // done by dragging the control (the card page's drag step) turns it off:
+    // presses still pass, and a mere click must not count as the drag.
+    bool clickThrough = true;
 
     // On GuideStart: shows the overlay when theTap is this overlay's step.
     void statGuide();

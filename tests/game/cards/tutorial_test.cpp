@@ -170,6 +170,13 @@ TEST_F(CardTutorialTest, TheCardStepsPlayThroughTheMenusOwnOverlays) {
     EXPECT_TRUE(cardUI::isOpen(page->down_controlBan.get()));
     EXPECT_TRUE(move->activeInHierarchy());
     t.seconds(0.3f);
+    // The drag step lets presses through, not clicks: a tap on the card
+    // neither completes it nor reaches the card.
+    tap(screenOf(mage));
+    t.seconds(0.3f);
+    EXPECT_EQ(manager->tapNum, 6);
+    EXPECT_TRUE(move->activeInHierarchy());
+    EXPECT_TRUE(cardUI::isOpen(page->down_controlBan.get()));
     // A drag through the second overlay puts the card into the queue.
     drag(screenOf(mage), rowPoint({cardUI::slotX(2), 0}));
     EXPECT_EQ(queue(), (std::vector<int>{2, 1, 3, 0, 0}));
