@@ -384,10 +384,29 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
         const bool round = shape.kind != physics::ShapeKind::Box;
         const double reach = bodyReach_ * (1.0 + 1e-6) + 1e-6;
         const int x0 = columnOf(box.min.x - reach), x1 = columnOf(box.max.x + reach);
+        // A round trigger covers a disc on the ground: in each row of cells
+        // only the cells under the disc's chord, widened by the reach, can
+        // hold a body that touches it. The edge rows also hold the bodies
+        // beyond the window, so they reach out without end.
+        const double discReach = (static_cast<double>(shape.radius) + reach) * (1.0 + 1e-6) + 1e-6;
+        const double slack = 1e-6 * cellSize_;
         for (int z = rowOf(box.min.z - reach), z1 = rowOf(box.max.z + reach); z <= z1; ++z) {
             const std::size_t row = static_cast<std::size_t>(z) * columns_;
-            const std::uint32_t k0 = bodyStart_[row + x0];
-            const std::uint32_t e = bodyStart_[row + x1 + 1];
+            int rx0 = x0, rx1 = x1;
+            if (round) {
+                constexpr double kEndless = std::numeric_limits<double>::infinity();
+                const double lo = z == 0 ? -kEndless : originZ_ + z * static_cast<double>(cellSize_) - slack;
+                const double hi =
+                    z == rows_ - 1 ? kEndless : originZ_ + (z + 1) * static_cast<double>(cellSize_) + slack;
+                const double cz = shape.centre.z;
+                const double dz = cz < lo ? lo - cz : (cz > hi ? cz - hi : 0.0);
+                if (dz > discReach) continue;
+                const double w = std::sqrt(discReach * discReach - dz * dz) * (1.0 + 1e-6) + 1e-6;
+                rx0 = std::max(x0, columnOf(shape.centre.x - w));
+                rx1 = std::min(x1, columnOf(shape.centre.x + w));
+            }
+            const std::uint32_t k0 = bodyStart_[row + rx0];
+            const std::uint32_t e = bodyStart_[row + rx1 + 1];
             if (!round) {
                 for (std::uint32_t k = k0; k < e; ++k)
                     if (wants & bodyItems_[k].layerBit) testItem(t, bodyItems_[k]);

@@ -154,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"JustShortOfACellBorder", {1, 0, 0}, 1.0f, {2.51f, 0, 0}, false},
         Placement{"BothOnACorner", {2, 0, 2}, 0.5f, {2, 0, 2}, true},
         Placement{"SensorSpanningManyCells", {0, 0, 0}, 12.0f, {-12.4f, 0, 0.5f}, true},
+        // Near the sensor's bounding square's corner, just inside and just
+        // outside its disc (5.5 from the centre at the most).
+        Placement{"TouchingOnTheDiagonal", {0, 0, 0}, 5.0f, {3.88f, 0, -3.88f}, true},
+        Placement{"InTheCornerOutsideTheDisc", {0, 0, 0}, 5.0f, {3.9f, 0, -3.9f}, false},
         Placement{"SensorSpanningTheField", {0, 0, 0}, 60.0f, {0, 0, 60.5f}, true},
         Placement{"HugeSensorMissing", {0, 0, 0}, 60.0f, {43, 0, 43}, false},
         Placement{"FarAway", {1e6f, 0, -1e6f}, 1.0f, {1e6f + 1.2f, 0, -1e6f}, true},
