@@ -52,11 +52,6 @@ engine::anim::Animator* actionControl::anim() const {
     return animator.get();
 }
 
-ActionType actionControl::state() const {
-    roleProperties* r = role.get();
-    return r ? r->Action_type : ActionType::dide;
-}
-
 void actionControl::setState(ActionType s) {
     if (roleProperties* r = role.get()) r->Action_type = s;
 }

@@ -80,7 +80,10 @@ public:
     [[nodiscard]] static float bodyRadius(const engine::GameObject& object);
 
     // The state kept in the unit's record (`dide` without a record).
-    [[nodiscard]] ActionType state() const;
+    [[nodiscard]] ActionType state() const {
+        const roleProperties* r = role.get();
+        return r ? r->Action_type : ActionType::dide;
+    }
     void setState(ActionType s);
 
     bool onAnimationEvent(const engine::anim::AnimationEvent& event) override;
