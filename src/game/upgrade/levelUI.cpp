@@ -174,27 +174,23 @@ void levelUI::buyUpRate() {
 }
 
 void levelUI::videoUpLimit() {
-    const engine::Ref<levelUI> self = this;
-    Nativebridge::Instance()->ShowRewardedVideoAd(
-        [self] {
-            levelUI* page = self.get();
-            if (!page) return;
-            if (GameObject* hand = page->guideHand.get()) hand->setActive(false);
-            page->upLimit();
-        },
-        "levelUI", "upLimit_video", "1");
+    videoForLevel("upLimit_video", &levelUI::upLimit);
 }
 
 void levelUI::VideoUpRate() {
+    videoForLevel("upRate_video", &levelUI::upRate);
+}
+
+void levelUI::videoForLevel(const char* place, void (levelUI::*levelUp)()) {
     const engine::Ref<levelUI> self = this;
     Nativebridge::Instance()->ShowRewardedVideoAd(
-        [self] {
+        [self, levelUp] {
             levelUI* page = self.get();
             if (!page) return;
             if (GameObject* hand = page->guideHand.get()) hand->setActive(false);
-            page->upRate();
+            (page->*levelUp)();
         },
-        "levelUI", "upRate_video", "1");
+        "levelUI", place, "1");
 }
 
 void levelUI::upLimit() {

@@ -74,6 +74,9 @@ public:
     }
 
 private:
+    // Asks for a rewarded video at the place named; its reward puts the hand
+    // away and runs levelUp (on this page, if it is still there).
+    void videoForLevel(const char* place, void (levelUI::*levelUp)());
     // Fills one card; true when its upgrade is at the top level.
     static bool showCard(engine::GameObject* card, int level, int price, const std::string& nowValue,
                          const std::string& upValue);
