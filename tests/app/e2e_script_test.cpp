@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,9 +66,6 @@ int stageReward(int stage) {
     return table.at("checkData").at(stage - 1).at("reword").get<int>();
 }
 
-// Stage 1 is won with lines of the first card's soldiers drawn across the
-// field in front of the enemy leader (who stands at z = 17), one line every
-// 1.5 s; then the result flow, each step waiting for its button.
 // The command that runs the binary in a window under Xvfb. In sanitizer
 // builds the leak check is left to the headless runs: the window's system
 // libraries (D-Bus, the GL driver) keep allocations that are not the game's.
@@ -77,6 +75,52 @@ std::string inWindow(const std::string& args, const std::string& out) {
            "xvfb-run -a -s '-screen 0 1080x1920x24' '" + LL_BINARY + "' " + args + " >'" + out + "' 2>&1";
 }
 
+// Plays the script text in a window on the data folder (extra: further
+// options; --run-for only guards against a run that never ends) and returns
+// the lines of its log, empty after a failure it reports. No line may be a
+// script failure, and the game must have had its window.
+std::vector<std::string> playInWindow(const testsupport::TempDir& dir, const std::string& data,
+                                      const std::string& scriptText, const std::string& extra = "") {
+    const std::string script = dir.file("script.txt");
+    const std::string log = dir.file("log.txt");
+    writeFile(script, scriptText);
+    const std::string cmd =
+        inWindow("--data-dir '" + data + "' " + extra + "--seed 5 --lang en --run-for 150 " + "--script '" +
+                     script + "' --log '" + log + "'",
+                 dir.file("out.txt"));
+    if (exitCode(cmd) != 0) {
+        ADD_FAILURE() << "the run failed:\n" << readText(dir.file("out.txt"));
+        return {};
+    }
+    auto lines = readLines(log);
+    for (const auto& l : lines) {
+        EXPECT_EQ(l.find("running headless"), std::string::npos) << "the game did not get its window: " << l;
+        EXPECT_NE(l.rfind("script ", 0), 0u) << l; // a script failure
+    }
+    return lines;
+}
+
+// Every mark is in the log after the line `after`, each after the one before.
+void expectInOrder(const std::vector<std::string>& lines, long after,
+                   std::initializer_list<const char*> marks) {
+    long last = after;
+    for (const char* mark : marks) {
+        const long at = indexOf(lines, mark);
+        EXPECT_GT(at, last) << mark;
+        last = at;
+    }
+}
+
+// The coins after a won stage: the free chest (50 or 100 on its first
+// opening) and the next stage's reward, each paid once.
+void expectChestAndNextReward(const engine::storage::SettingsStore& store) {
+    const int chest = store.getInt("coin", -1) - stageReward(2);
+    EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
+}
+
+// Stage 1 is won with lines of the first card's soldiers drawn across the
+// field in front of the enemy leader (who stands at z = 17), one line every
+// 1.5 s; then the result flow, each step waiting for its button.
 std::string winStageOneScript() {
     std::ostringstream s;
     s << "# Win stage 1, open the free chest, go on to the next stage.\n";
@@ -101,32 +145,15 @@ TEST(EndToEnd, ScriptWinsStageOneOpensAChestAndGoesOn) {
         GTEST_SKIP() << "xvfb-run is not installed: the end-to-end test needs it to open the game window";
     testsupport::TempDir dir;
     const std::string data = dir.file("data");
-    const std::string script = dir.file("win.txt");
-    const std::string log = dir.file("log.txt");
-    writeFile(script, winStageOneScript());
+    const auto lines = playInWindow(dir, data, winStageOneScript(), "--scene battleScene ");
+    ASSERT_FALSE(lines.empty());
 
-    // --run-for only guards against a run that never ends.
-    const std::string cmd =
-        inWindow("--data-dir '" + data + "' --scene battleScene --seed 5 --lang en --run-for 150 " +
-                     "--script '" + script + "' --log '" + log + "'",
-                 dir.file("out.txt"));
-    ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
-
-    const auto lines = readLines(log);
-    for (const auto& l : lines) {
-        EXPECT_EQ(l.find("running headless"), std::string::npos) << "the game did not get its window: " << l;
-        EXPECT_NE(l.rfind("script ", 0), 0u) << l; // a script failure
-    }
     // The script got through every step, in order, after the battle ended.
     const long stop = indexOf(lines, "-------nativebridge--------->>StopRecord");
-    long last = stop;
     ASSERT_GE(stop, 0) << "the battle never ended";
-    for (const char* mark : {"e2e: advertisement closed", "e2e: chest opened", "e2e: chest screen closed",
-                             "e2e: next pressed"}) {
-        const long at = indexOf(lines, mark);
-        EXPECT_GT(at, last) << mark;
-        last = at;
-    }
+    expectInOrder(
+        lines, stop,
+        {"e2e: advertisement closed", "e2e: chest opened", "e2e: chest screen closed", "e2e: next pressed"});
     EXPECT_EQ(count(lines, "-------nativebridge--------->>ShowInterstitialAd"), 1);
     // "next" loaded the battle scene again: a second battle started recording.
     EXPECT_EQ(count(lines, "-------nativebridge--------->>StartRecord"), 2);
@@ -135,8 +162,7 @@ TEST(EndToEnd, ScriptWinsStageOneOpensAChestAndGoesOn) {
     // 100 on its first opening) and the next stage's reward, paid once.
     engine::storage::SettingsStore store(data + "/settings.db");
     EXPECT_EQ(store.getString("Level", ""), "2,1,1");
-    const int chest = store.getInt("coin", -1) - stageReward(2);
-    EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
+    expectChestAndNextReward(store);
 }
 
 // A first start as a new player meets it: the agreement, then the tutorial.
@@ -185,28 +211,16 @@ TEST(EndToEnd, AFirstStartPlaysThroughTheTutorialsFirstStepsAndWins) {
         GTEST_SKIP() << "xvfb-run is not installed: the end-to-end test needs it to open the game window";
     testsupport::TempDir dir;
     const std::string data = dir.file("data");
-    const std::string script = dir.file("tutorial.txt");
-    const std::string log = dir.file("log.txt");
-    writeFile(script, tutorialStartScript());
-    const std::string cmd = inWindow("--data-dir '" + data + "' --seed 5 --lang en --run-for 150 --script '" +
-                                         script + "' --log '" + log + "'",
-                                     dir.file("out.txt"));
-    ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
-
-    const auto lines = readLines(log);
-    for (const auto& l : lines)
-        EXPECT_NE(l.rfind("script ", 0), 0u) << l; // a script failure
-    long last = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
-    EXPECT_GE(last, 0);
+    const auto lines = playInWindow(dir, data, tutorialStartScript());
+    ASSERT_FALSE(lines.empty());
+    const long agreed = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
+    EXPECT_GE(agreed, 0);
     // The start button's own click went through the overlay: the battle began
     // after it; the continue button answered once, after the card.
-    for (const char* mark :
-         {"e2e: battle chosen", "-------nativebridge--------->>StartRecord", "e2e: card picked", "点击222",
-          "e2e: continued", "e2e: drawn", "-------nativebridge--------->>StopRecord", "e2e: next pressed"}) {
-        const long at = indexOf(lines, mark);
-        EXPECT_GT(at, last) << mark;
-        last = at;
-    }
+    expectInOrder(lines, agreed,
+                  {"e2e: battle chosen", "-------nativebridge--------->>StartRecord", "e2e: card picked",
+                   "点击222", "e2e: continued", "e2e: drawn", "-------nativebridge--------->>StopRecord",
+                   "e2e: next pressed"});
     EXPECT_EQ(count(lines, "点击222"), 1);
     EXPECT_EQ(count(lines, "-------nativebridge--------->>StartRecord"), 2); // "next" began stage 2
 
@@ -216,8 +230,7 @@ TEST(EndToEnd, AFirstStartPlaysThroughTheTutorialsFirstStepsAndWins) {
     EXPECT_EQ(store.getInt("agreed", 0), 1);
     EXPECT_EQ(store.getInt("isGuide", -1), 3);
     EXPECT_EQ(store.getString("Level", ""), "2,1,1");
-    const int chest = store.getInt("coin", -1) - stageReward(2);
-    EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
+    expectChestAndNextReward(store);
 }
 
 // A player who has finished the tutorial starts the game again: the
@@ -262,26 +275,13 @@ TEST(EndToEnd, AfterTheTutorialFromTheLoadingScreenThroughTheAgreementToAWinAndH
         engine::storage::SettingsStore seed(data + "/settings.db");
         seed.setInt("isGuide", 9);
     }
-    const std::string script = dir.file("start.txt");
-    const std::string log = dir.file("log.txt");
-    writeFile(script, firstStartScript());
-    const std::string cmd = inWindow("--data-dir '" + data + "' --seed 5 --lang en --run-for 150 --script '" +
-                                         script + "' --log '" + log + "'",
-                                     dir.file("out.txt"));
-    ASSERT_EQ(exitCode(cmd), 0) << readText(dir.file("out.txt"));
-
-    const auto lines = readLines(log);
-    for (const auto& l : lines)
-        EXPECT_NE(l.rfind("script ", 0), 0u) << l; // a script failure
-    long last = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
-    EXPECT_GE(last, 0);
-    for (const char* mark :
-         {"e2e: battle chosen", "-------nativebridge--------->>StartRecord",
-          "-------nativebridge--------->>StopRecord", "e2e: home pressed", "e2e: back on the menu"}) {
-        const long at = indexOf(lines, mark);
-        EXPECT_GT(at, last) << mark;
-        last = at;
-    }
+    const auto lines = playInWindow(dir, data, firstStartScript());
+    ASSERT_FALSE(lines.empty());
+    const long agreed = indexOf(lines, "-------nativebridge--------->>AgreeEvent");
+    EXPECT_GE(agreed, 0);
+    expectInOrder(lines, agreed,
+                  {"e2e: battle chosen", "-------nativebridge--------->>StartRecord",
+                   "-------nativebridge--------->>StopRecord", "e2e: home pressed", "e2e: back on the menu"});
     // Saved: the agreement, the desert page's stage counter, the coins of the
     // free chest (50 or 100 on its first opening) and of the next stage. The
     // menu, back again, shows the first page and stores that choice.
@@ -289,8 +289,7 @@ TEST(EndToEnd, AfterTheTutorialFromTheLoadingScreenThroughTheAgreementToAWinAndH
     EXPECT_EQ(store.getInt("agreed", 0), 1);
     EXPECT_EQ(store.getString("Level", ""), "1,2,1");
     EXPECT_EQ(store.getInt("LevelType", -1), 0);
-    const int chest = store.getInt("coin", -1) - stageReward(2);
-    EXPECT_TRUE(chest == 50 || chest == 100) << "coins " << store.getInt("coin", -1);
+    expectChestAndNextReward(store);
 }
 
 TEST(EndToEnd, BadScriptsStopTheRunWithTheirLine) {
