@@ -18,7 +18,7 @@ using engine::GameObject;
 using glm::vec2;
 using Tap = guideManager::guideTap;
 using menu::GuideHand;
-using menu::GuideOverlaySpec;
+using menu::GuideOverlayPlan;
 using menu::kCenter;
 
 GameObject* stretched(const char* name, GameObject* parent) {
@@ -60,7 +60,7 @@ GameObject* buildContinue(GameObject* frame, guidePlayFrame* play) {
 }
 
 void buildDrawStep(GameObject* frame) {
-    GuideOverlaySpec draw{"guideDraw", Tap::tap_2_huaDong, "按住并滑动，在地面上画一条线派出士兵",
+    GuideOverlayPlan draw{"guideDraw", Tap::tap_2_huaDong, "按住并滑动，在地面上画一条线派出士兵",
                           "Press and slide on the ground to draw a line of soldiers"};
     draw.tipPos = {0, 300};
     draw.hand = GuideHand::Glide;
@@ -87,7 +87,7 @@ void buildGuideBattle(GameObject* canvas) {
     frameObj->addComponent<engine::ui::CanvasGroup>();
     auto* play = frameObj->addComponent<guidePlayFrame>();
 
-    GuideOverlaySpec pick{"guideClickCard", Tap::tap_1_clickCard, "点击卡牌，选择要派出的士兵",
+    GuideOverlayPlan pick{"guideClickCard", Tap::tap_1_clickCard, "点击卡牌，选择要派出的士兵",
                           "Tap a card to choose your soldiers"};
     pick.tipPos = {0, -240};
     menu::buildGuideOverlay(frameObj, pick, firstStepCard(canvas));
@@ -95,11 +95,11 @@ void buildGuideBattle(GameObject* canvas) {
     play->nextBtn = buildContinue(frameObj, play);
     buildDrawStep(frameObj);
 
-    GuideOverlaySpec home{"6", Tap::tap_4_gameOver, "打得漂亮！回主页强化军团",
+    GuideOverlayPlan home{"6", Tap::tap_4_gameOver, "打得漂亮！回主页强化军团",
                           "Well fought! Head home to build up your legion"};
     home.tipPos = {0, 540}; // over the top bar, clear of the result panel
     menu::buildGuideOverlay(frameObj, home, nullptr);
-    GuideOverlaySpec later{"7", Tap::tap_9_gameOver, "回到主页，升级你的能量",
+    GuideOverlayPlan later{"7", Tap::tap_9_gameOver, "回到主页，升级你的能量",
                            "Head home to upgrade your energy"};
     later.tipPos = {0, 540};
     menu::buildGuideOverlay(frameObj, later, nullptr);

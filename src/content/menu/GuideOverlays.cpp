@@ -161,8 +161,8 @@ void buildSpotlight(GameObject* xian) {
     light->setRaycastTarget(false);
 }
 
-void buildHand(GameObject* xian, const GuideOverlaySpec& spec) {
-    if (spec.hand == GuideHand::None) return;
+void buildHand(GameObject* xian, const GuideOverlayPlan& plan) {
+    if (plan.hand == GuideHand::None) return;
     GameObject* hand = uiElement("guideHand", xian, {0.5f, 0.5f}, {0, 0}, {118, 118}, kHandTip);
     auto* img = hand->addComponent<Image>();
     img->setSprite(handRest());
@@ -170,37 +170,37 @@ void buildHand(GameObject* xian, const GuideOverlaySpec& spec) {
     auto* move = hand->addComponent<handMove>();
     move->initPic = handRest();
     move->clickPic = handPress();
-    if (spec.hand == GuideHand::Tap) {
+    if (plan.hand == GuideHand::Tap) {
         // Resting just below and right of the target's middle, pointing at it.
         move->isStatic = true;
-        hand->rectTransform().anchoredPosition = {22.0f, spec.handAbove ? 18.0f : -18.0f};
-        if (spec.handAbove) hand->transform().setLocalScale({1.0f, -1.0f, 1.0f});
+        hand->rectTransform().anchoredPosition = {22.0f, plan.handAbove ? 18.0f : -18.0f};
+        if (plan.handAbove) hand->transform().setLocalScale({1.0f, -1.0f, 1.0f});
     } else {
         move->isStatic = false;
-        move->startPos = spec.glideFrom;
-        move->endPos = spec.glideTo;
-        hand->rectTransform().anchoredPosition = spec.glideFrom;
+        move->startPos = plan.glideFrom;
+        move->endPos = plan.glideTo;
+        hand->rectTransform().anchoredPosition = plan.glideFrom;
     }
 }
 
-void buildTip(GameObject* overlay, const GuideOverlaySpec& spec) {
+void buildTip(GameObject* overlay, const GuideOverlayPlan& plan) {
     GameObject* tip = stretched("tip", overlay);
     auto* group = tip->addComponent<engine::ui::CanvasGroup>();
     group->setAlpha(0.0f);
     group->setBlocksRaycasts(false);
-    GameObject* bubble = panel(tip, "bubble", kCenter, spec.tipPos, {600, 132}, kPaper, 6.0f);
+    GameObject* bubble = panel(tip, "bubble", kCenter, plan.tipPos, {600, 132}, kPaper, 6.0f);
     bubble->getComponent<Image>()->setRaycastTarget(false);
     auto* badge = image(bubble, "badge", "dot", {0.0f, 0.5f}, {58, 0}, {76, 76}, kOrange);
     badge->setRaycastTarget(false);
     label(&badge->gameObject(), "mark", kCenter, {0, 2}, {76, 76}, 44, "!", "!");
-    engine::ui::Text* text = label(bubble, "text", kCenter, {44, 0}, {470, 120}, 32, spec.zh, spec.en, kInk);
+    engine::ui::Text* text = label(bubble, "text", kCenter, {44, 0}, {470, 120}, 32, plan.zh, plan.en, kInk);
     text->setFontStyle(engine::ui::FontStyle::Bold);
 }
 
 } // namespace
 
-GameObject* buildGuideOverlay(GameObject* parent, const GuideOverlaySpec& spec, GameObject* target) {
-    GameObject* overlay = stretched(spec.name, parent);
+GameObject* buildGuideOverlay(GameObject* parent, const GuideOverlayPlan& plan, GameObject* target) {
+    GameObject* overlay = stretched(plan.name, parent);
     overlay->addComponent<engine::ui::CanvasGroup>()->setAlpha(0.0f);
 
     GameObject* mask = stretched("maskClick", overlay);
@@ -209,14 +209,14 @@ GameObject* buildGuideOverlay(GameObject* parent, const GuideOverlaySpec& spec, 
     pass->target = target;
     pass->clickEvent = false; // switched on once the spotlight sits on the control
 
-    GameObject* xian = uiElement("xian", mask, kCenter, spec.holePos, spec.holeSize);
+    GameObject* xian = uiElement("xian", mask, kCenter, plan.holePos, plan.holeSize);
     xian->addComponent<Image>()->setColor({0, 0, 0, 0}); // a tap here goes through to the target
     buildSpotlight(xian);
-    buildHand(xian, spec);
-    buildTip(overlay, spec);
+    buildHand(xian, plan);
+    buildTip(overlay, plan);
 
     auto* step = overlay->addComponent<guideOneTap>();
-    step->tapName = spec.step;
+    step->tapName = plan.step;
     auto* aim = overlay->addComponent<guideAim>();
     aim->permeate = pass;
     aim->hole = xian;
@@ -229,29 +229,29 @@ void buildGuideOverlays(GameObject* menu, GameObject* guideFrame) {
     GameObject* cardTab = guideFindBelow(menu, "tabBtn0");
     GameObject* upgradeTab = guideFindBelow(menu, "tabBtn2");
 
-    GuideOverlaySpec start{"guideStart", Tap::tap_0_start, "点击这里，开始第一场战斗！",
+    GuideOverlayPlan start{"guideStart", Tap::tap_0_start, "点击这里，开始第一场战斗！",
                            "Tap here to start your first battle!"};
     start.tipPos = {0, -140};
     buildGuideOverlay(guideFrame, start, startBtn);
 
-    GuideOverlaySpec cards{"guideCardTab", Tap::tap_6_openCardUI, "打开卡牌，组建你的军团",
+    GuideOverlayPlan cards{"guideCardTab", Tap::tap_6_openCardUI, "打开卡牌，组建你的军团",
                            "Open the cards to build your legion"};
     cards.tipPos = {0, -380};
     cards.handAbove = true;
     buildGuideOverlay(guideFrame, cards, cardTab);
 
     // The card page aims these two at the card of soldier type 2.
-    GuideOverlaySpec pick{"guidePickCard", Tap::tap_7_clickCard, "点击这张新卡牌", "Tap this new card"};
+    GuideOverlayPlan pick{"guidePickCard", Tap::tap_7_clickCard, "点击这张新卡牌", "Tap this new card"};
     pick.tipPos = {0, 430};
     pick.hand = GuideHand::None;
     buildGuideOverlay(guideFrame, pick, nullptr);
-    GuideOverlaySpec move{"guideMoveCard", Tap::tap_8_moveCard, "把它拖进出战队列",
+    GuideOverlayPlan move{"guideMoveCard", Tap::tap_8_moveCard, "把它拖进出战队列",
                           "Drag it into your battle queue"};
     move.tipPos = {0, 430};
     move.hand = GuideHand::None;
     buildGuideOverlay(guideFrame, move, nullptr);
 
-    GuideOverlaySpec level{"guideUpgradeTab", Tap::tap_10_openLevel, "升级能量，让军团更强大",
+    GuideOverlayPlan level{"guideUpgradeTab", Tap::tap_10_openLevel, "升级能量，让军团更强大",
                            "Upgrade your energy to grow stronger"};
     level.tipPos = {0, -380};
     level.handAbove = true;

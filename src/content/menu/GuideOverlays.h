@@ -27,7 +27,7 @@ namespace content::menu {
 
 enum class GuideHand { None, Tap, Glide };
 
-struct GuideOverlaySpec {
+struct GuideOverlayPlan {
     std::string name;
     guideManager::guideTap step = guideManager::guideTap::tap_0_start;
     std::string zh, en;           // the hint
@@ -42,7 +42,7 @@ struct GuideOverlaySpec {
 // Builds one overlay as the last child of parent, its pass-through aimed at
 // target (none: nothing passes until someone aims it). It hides itself when
 // it wakes and shows on its step.
-engine::GameObject* buildGuideOverlay(engine::GameObject* parent, const GuideOverlaySpec& spec,
+engine::GameObject* buildGuideOverlay(engine::GameObject* parent, const GuideOverlayPlan& plan,
                                       engine::GameObject* target);
 
 // The main menu's overlays under guideFrame, children in this order:

@@ -14,7 +14,7 @@
 namespace tutorialtest {
 namespace {
 
-using content::menu::GuideOverlaySpec;
+using content::menu::GuideOverlayPlan;
 
 class OverlayTest : public TutorialTest {
 protected:
@@ -28,11 +28,11 @@ protected:
     }
 
     GameObject* overlay(const std::string& name, Tap step, GameObject* aimedAt) {
-        GuideOverlaySpec spec;
-        spec.name = name;
-        spec.step = step;
-        spec.zh = spec.en = name;
-        return content::menu::buildGuideOverlay(&canvas->gameObject(), spec, aimedAt);
+        GuideOverlayPlan plan;
+        plan.name = name;
+        plan.step = step;
+        plan.zh = plan.en = name;
+        return content::menu::buildGuideOverlay(&canvas->gameObject(), plan, aimedAt);
     }
     static float alphaOf(GameObject* o) { return o->getComponent<engine::ui::CanvasGroup>()->alpha(); }
     static GameObject* spotlight(GameObject* o) { return guideFindBelow(o, "xian")->child(0); }
