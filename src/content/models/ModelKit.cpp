@@ -216,9 +216,9 @@ void pyramid(MeshBuilder& b, const glm::vec2& base, float height, const glm::vec
     s.flush(b, color, placement);
 }
 
-PartSpec& Rig::add(std::string path, const glm::vec3& position, const glm::vec3& euler,
-                   std::shared_ptr<engine::Mesh> mesh, PartMaterial material) {
-    PartSpec p;
+RigPart& Rig::add(std::string path, const glm::vec3& position, const glm::vec3& euler,
+                  std::shared_ptr<engine::Mesh> mesh, PartMaterial material) {
+    RigPart p;
     p.path = std::move(path);
     p.position = position;
     p.euler = euler;
@@ -228,7 +228,7 @@ PartSpec& Rig::add(std::string path, const glm::vec3& position, const glm::vec3&
     return parts_.back();
 }
 
-const PartSpec* Rig::find(std::string_view path) const {
+const RigPart* Rig::find(std::string_view path) const {
     for (const auto& p : parts_)
         if (p.path == path) return &p;
     return nullptr;
@@ -239,7 +239,7 @@ void Rig::follow(std::string follower, std::string leader) {
 }
 
 void Rig::instantiate(engine::GameObject* root, int force) const {
-    for (const PartSpec& p : parts_) {
+    for (const RigPart& p : parts_) {
         const auto slash = p.path.rfind('/');
         engine::GameObject* parent = root;
         if (slash != std::string::npos) parent = root->find(std::string_view(p.path).substr(0, slash));
@@ -259,14 +259,14 @@ void Rig::instantiate(engine::GameObject* root, int force) const {
 }
 
 template <class Fn> void ClipWriter::each(std::string_view path, Fn&& fn) {
-    if (const PartSpec* p = rig_.find(path)) fn(*p);
+    if (const RigPart* p = rig_.find(path)) fn(*p);
     for (const auto& [follower, leader] : rig_.followers())
         if (leader == path)
-            if (const PartSpec* f = rig_.find(follower)) fn(*f);
+            if (const RigPart* f = rig_.find(follower)) fn(*f);
 }
 
 ClipWriter& ClipWriter::rot(std::string_view path, float time, const glm::vec3& degrees) {
-    each(path, [&](const PartSpec& p) {
+    each(path, [&](const RigPart& p) {
         clip_.track(p.path).rotation(time, engine::anim::eulerDegreesToQuat(p.euler) *
                                                engine::anim::eulerDegreesToQuat(degrees));
     });
@@ -274,12 +274,12 @@ ClipWriter& ClipWriter::rot(std::string_view path, float time, const glm::vec3& 
 }
 
 ClipWriter& ClipWriter::pos(std::string_view path, float time, const glm::vec3& offset) {
-    each(path, [&](const PartSpec& p) { clip_.track(p.path).position(time, p.position + offset); });
+    each(path, [&](const RigPart& p) { clip_.track(p.path).position(time, p.position + offset); });
     return *this;
 }
 
 ClipWriter& ClipWriter::scl(std::string_view path, float time, const glm::vec3& factor) {
-    each(path, [&](const PartSpec& p) { clip_.track(p.path).scale(time, factor); });
+    each(path, [&](const RigPart& p) { clip_.track(p.path).scale(time, factor); });
     return *this;
 }
 

@@ -115,7 +115,7 @@ enum class PartMaterial { Model, Glow, Side };
 
 // One part of a rig: an object at a child path ("body/armR") with its rest
 // pose relative to its parent, an optional mesh and the material kind.
-struct PartSpec {
+struct RigPart {
     std::string path;
     glm::vec3 position{0.0f};
     glm::vec3 euler{0.0f}; // degrees, applied z, x, y
@@ -130,10 +130,10 @@ struct PartSpec {
 class Rig {
 public:
     // Adds a part; its parent path must have been added before (or be the root "").
-    PartSpec& add(std::string path, const glm::vec3& position, const glm::vec3& euler = glm::vec3(0.0f),
-                  std::shared_ptr<engine::Mesh> mesh = nullptr, PartMaterial material = PartMaterial::Model);
-    [[nodiscard]] const PartSpec* find(std::string_view path) const;
-    [[nodiscard]] const std::vector<PartSpec>& parts() const noexcept { return parts_; }
+    RigPart& add(std::string path, const glm::vec3& position, const glm::vec3& euler = glm::vec3(0.0f),
+                 std::shared_ptr<engine::Mesh> mesh = nullptr, PartMaterial material = PartMaterial::Model);
+    [[nodiscard]] const RigPart* find(std::string_view path) const;
+    [[nodiscard]] const std::vector<RigPart>& parts() const noexcept { return parts_; }
 
     // The objects of the rig under root, named after the last element of each
     // path. Side parts take sideMaterial(force).
@@ -148,7 +148,7 @@ public:
     }
 
 private:
-    std::vector<PartSpec> parts_;
+    std::vector<RigPart> parts_;
     std::vector<std::pair<std::string, std::string>> followers_; // follower, leader
 };
 

@@ -855,7 +855,7 @@ SoldierKit makeSoldierKit(int typeIndex) {
     default:
         break;
     }
-    if (const PartSpec* anchor = k.rig.find("HpProGrass")) k.height = anchor->position.y;
+    if (const RigPart* anchor = k.rig.find("HpProGrass")) k.height = anchor->position.y;
     return k;
 }
 
