@@ -10,9 +10,9 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/SafeAreaFit.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/SafeAreaFit.h"
 #include "engine/ui/Text.h"
 #include "game/battle_ui/playUIManager.h"
 #include "game/data/LogiTool.h"
@@ -173,17 +173,6 @@ GameObject* imageNode(const std::string& name, GameObject* parent, vec2 anchor, 
                       const Sprite& sprite, const vec4& color, vec2 pivot = {0.5f, 0.5f}) {
     GameObject* g = uiElement(name, parent, anchor, pos, size, pivot);
     image(g, sprite, color);
-    return g;
-}
-
-// Stretches an element over its parent.
-GameObject* stretched(const std::string& name, GameObject* parent) {
-    GameObject* g = GameObject::create(name, parent);
-    auto& r = g->rectTransform();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    r.anchoredPosition = {0, 0};
     return g;
 }
 
@@ -361,7 +350,7 @@ void buildCard(GameObject* frame, int slot, engine::ui::Button*& buttonOut) {
 }
 
 void buildPausePanel(GameObject* parent, playUIManager* ui) {
-    GameObject* panel = stretched("PauseFrame", parent);
+    GameObject* panel = uiStretched("PauseFrame", parent);
     image(panel, Sprite(), {0.02f, 0.03f, 0.10f, 0.62f}, true);
     auto* group = panel->addComponent<engine::ui::CanvasGroup>();
     group->setAlpha(0.0f);
@@ -376,9 +365,9 @@ void buildPausePanel(GameObject* parent, playUIManager* ui) {
     bg->find("shadow")->rectTransform().anchorMin = {0, 0};
     bg->find("shadow")->rectTransform().anchorMax = {1, 1};
     bg->find("shadow")->rectTransform().sizeDelta = {48, 48};
-    GameObject* face = stretched("face", bg);
+    GameObject* face = uiStretched("face", bg);
     image(face, rounded(40), {0.96f, 0.97f, 1.0f, 1.0f});
-    GameObject* inner = stretched("inner", face);
+    GameObject* inner = uiStretched("inner", face);
     inner->rectTransform().sizeDelta = {-28, -28};
     image(inner, rounded(30), {0.86f, 0.90f, 0.98f, 1.0f});
     layout->bg = bg;
@@ -438,19 +427,19 @@ playUIManager* buildBattleHud(GameObject* canvas, float leaderHp) {
 
     // Unit bars and skull markers lie under everything else; the leader bars
     // above them. Both follow the world, so they span the whole screen.
-    GameObject* unitOverlays = stretched("HpFrame", canvas);
+    GameObject* unitOverlays = uiStretched("HpFrame", canvas);
     ui->HpFrame = unitOverlays;
     // Nothing on them takes a tap: pointer tests pass the whole layer by.
     unitOverlays->addComponent<engine::ui::CanvasGroup>()->setBlocksRaycasts(false);
-    GameObject* leaders = stretched("leaderHPFrame", canvas);
+    GameObject* leaders = uiStretched("leaderHPFrame", canvas);
     ui->leaderHPFrame = leaders;
     buildLeaderBar(leaders, 0, leaderHp);
     buildLeaderBar(leaders, 1, leaderHp);
 
-    GameObject* safe = stretched("hudSafeArea", canvas);
+    GameObject* safe = uiStretched("hudSafeArea", canvas);
     safe->addComponent<engine::ui::SafeAreaFit>();
 
-    GameObject* exp = stretched("ExpFrame", safe);
+    GameObject* exp = uiStretched("ExpFrame", safe);
     ui->ExpFrame = exp;
     buildEnergyBar(exp, 0);
     buildEnergyBar(exp, 1);

@@ -21,15 +21,6 @@ using menu::GuideHand;
 using menu::GuideOverlayPlan;
 using menu::kCenter;
 
-GameObject* stretched(const char* name, GameObject* parent) {
-    GameObject* g = GameObject::create(name, parent);
-    auto& r = g->rectTransform();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    return g;
-}
-
 // The card the first step points at: the second card of the bar when the
 // queue has one (picking it visibly changes the chosen type), else the first.
 GameObject* firstStepCard(GameObject* canvas) {
@@ -42,7 +33,7 @@ GameObject* firstStepCard(GameObject* canvas) {
 // Shown once step 1 is done and the game waits: a hint and the button that
 // goes on to the drawing step. It swallows every other tap meanwhile.
 GameObject* buildContinue(GameObject* frame, guidePlayFrame* play) {
-    GameObject* panel = stretched("continue", frame);
+    GameObject* panel = uiStretched("continue", frame);
     panel->addComponent<engine::ui::Image>()->setColor({0.02f, 0.04f, 0.12f, 0.35f});
     GameObject* bubble = menu::panel(panel, "bubble", kCenter, {0, 120}, {620, 150}, menu::kPaper, 6.0f);
     bubble->getComponent<engine::ui::Image>()->setRaycastTarget(false);
@@ -83,7 +74,7 @@ void buildDrawStep(GameObject* frame) {
 } // namespace
 
 void buildGuideBattle(GameObject* canvas) {
-    GameObject* frameObj = stretched("guidePlayFrame", canvas);
+    GameObject* frameObj = uiStretched("guidePlayFrame", canvas);
     frameObj->addComponent<engine::ui::CanvasGroup>();
     auto* play = frameObj->addComponent<guidePlayFrame>();
 

@@ -502,7 +502,7 @@ void registerCardTemplate() {
 
 cardUI* buildCardPage(GameObject* pages, mainUI* menu) {
     registerCardTemplate();
-    GameObject* root = stretch("CardUI", pages);
+    GameObject* root = uiStretched("CardUI", pages);
     auto* group = root->addComponent<engine::ui::CanvasGroup>();
     group->setAlpha(0.0f);
     group->setBlocksRaycasts(false);

@@ -132,20 +132,11 @@ Image* shade(GameObject* parent, const std::string& name, vec2 anchorMin, vec2 a
     return img;
 }
 
-GameObject* stretched(const std::string& name, GameObject* parent, vec2 grow = vec2(0.0f)) {
-    GameObject* g = GameObject::create(name, parent);
-    auto& r = g->rectTransform();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = grow;
-    return g;
-}
-
 // The spotlight: a dark surround with a rounded hole the size of its parent,
 // and the golden ring round the hole.
 void buildSpotlight(GameObject* xian) {
-    GameObject* frame = stretched("frame", xian);
-    auto* edge = stretched("edge", frame, vec2(2.0f * kEdge))->addComponent<Image>();
+    GameObject* frame = uiStretched("frame", xian);
+    auto* edge = uiStretched("edge", frame, vec2(2.0f * kEdge))->addComponent<Image>();
     edge->setSprite(holeEdge());
     edge->setType(Image::Type::Sliced);
     edge->setColor(kShade);
@@ -154,7 +145,7 @@ void buildSpotlight(GameObject* xian) {
     shade(frame, "bottom", {0, 0}, {1, 0}, {0.5f, 1.0f}, {0, -kEdge}, {2.0f * kFar, kFar});
     shade(frame, "left", {0, 0}, {0, 1}, {1.0f, 0.5f}, {-kEdge, 0}, {kFar, 2.0f * kEdge});
     shade(frame, "right", {1, 0}, {1, 1}, {0.0f, 0.5f}, {kEdge, 0}, {kFar, 2.0f * kEdge});
-    auto* light = stretched("ring", frame, vec2(14.0f))->addComponent<Image>();
+    auto* light = uiStretched("ring", frame, vec2(14.0f))->addComponent<Image>();
     light->setSprite(ring());
     light->setType(Image::Type::Sliced);
     light->setColor(kRing);
@@ -184,7 +175,7 @@ void buildHand(GameObject* xian, const GuideOverlayPlan& plan) {
 }
 
 void buildTip(GameObject* overlay, const GuideOverlayPlan& plan) {
-    GameObject* tip = stretched("tip", overlay);
+    GameObject* tip = uiStretched("tip", overlay);
     auto* group = tip->addComponent<engine::ui::CanvasGroup>();
     group->setAlpha(0.0f);
     group->setBlocksRaycasts(false);
@@ -200,10 +191,10 @@ void buildTip(GameObject* overlay, const GuideOverlayPlan& plan) {
 } // namespace
 
 GameObject* buildGuideOverlay(GameObject* parent, const GuideOverlayPlan& plan, GameObject* target) {
-    GameObject* overlay = stretched(plan.name, parent);
+    GameObject* overlay = uiStretched(plan.name, parent);
     overlay->addComponent<engine::ui::CanvasGroup>()->setAlpha(0.0f);
 
-    GameObject* mask = stretched("maskClick", overlay);
+    GameObject* mask = uiStretched("maskClick", overlay);
     mask->addComponent<Image>()->setColor({0, 0, 0, 0}); // catches every tap
     auto* pass = mask->addComponent<EventPermeate>();
     pass->target = target;

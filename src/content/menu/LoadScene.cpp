@@ -69,9 +69,9 @@ GameObject* buildBar(GameObject* root, loadUI* load) {
 }
 
 void buildAgreement(GameObject* root, loadUI* load) {
-    GameObject* agree = stretch("agreeMent", root);
+    GameObject* agree = uiStretched("agreeMent", root);
     load->agreeMent = agree;
-    GameObject* dim = stretch("dim", agree);
+    GameObject* dim = uiStretched("dim", agree);
     dim->addComponent<engine::ui::Image>()->setColor({0.02f, 0.05f, 0.15f, 0.6f});
 
     GameObject* box = panel(agree, "panel", kCenter, {0, 0}, {640, 820}, kPaper, 10.0f);
@@ -127,8 +127,8 @@ void buildLoadScene(engine::Scene&) {
 
     GameObject* canvas = GameObject::create("Canvas");
     canvas->addComponent<engine::ui::Canvas>();
-    GameObject* root = stretch("loadUI", canvas);
-    auto* bg = stretch("bg", root)->addComponent<engine::ui::Image>();
+    GameObject* root = uiStretched("loadUI", canvas);
+    auto* bg = uiStretched("bg", root)->addComponent<engine::ui::Image>();
     bg->setSprite(sprite("gradient"));
     auto* load = root->addComponent<loadUI>();
     buildTitle(root);

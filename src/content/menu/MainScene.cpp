@@ -146,7 +146,7 @@ void buildDownFrame(GameObject* menu, mainUI* ui) {
     ui->DownFrame = down;
     const Ref<mainUI> ref = ui;
     image(down, "shadow", "", kTop, {0, 4}, {2000, 8}, {0.05f, 0.1f, 0.25f, 0.18f})->setRaycastTarget(false);
-    auto* bg = stretch("bar", down)->addComponent<engine::ui::Image>();
+    auto* bg = uiStretched("bar", down)->addComponent<engine::ui::Image>();
     bg->setColor({0.13f, 0.24f, 0.48f, 1.0f});
     bg->gameObject().rectTransform().sizeDelta = {600, 0}; // wider than any phone
 
@@ -185,7 +185,7 @@ void buildDownFrame(GameObject* menu, mainUI* ui) {
 }
 
 void buildStagePage(GameObject* pages, mainUI* ui) {
-    GameObject* page = stretch("CheckUI", pages);
+    GameObject* page = uiStretched("CheckUI", pages);
     hiddenGroup(page);
     ui->CheckUI = page;
     auto* check = page->addComponent<checkUI>();
@@ -271,11 +271,11 @@ GameObject* switchRow(GameObject* panelObj, const char* name, float y, const cha
 }
 
 void buildSettings(GameObject* menu, mainUI* ui) {
-    GameObject* set = stretch("setUI", menu);
+    GameObject* set = uiStretched("setUI", menu);
     hiddenGroup(set);
     auto* panelUI = set->addComponent<setUI>();
     const Ref<setUI> ref = panelUI;
-    GameObject* dim = stretch("dim", set);
+    GameObject* dim = uiStretched("dim", set);
     dim->addComponent<engine::ui::Image>()->setColor({0.02f, 0.05f, 0.15f, 0.55f});
     dim->addComponent<engine::ui::Button>()->onClick().addListener([ref] {
         if (setUI* s = ref.get()) s->UIHide();
@@ -297,10 +297,10 @@ void buildSettings(GameObject* menu, mainUI* ui) {
 }
 
 void buildAgreeText(GameObject* menu, mainUI* ui) {
-    GameObject* agree = stretch("AgreeUI", menu);
+    GameObject* agree = uiStretched("AgreeUI", menu);
     ui->AgreeUI = hiddenGroup(agree);
     const Ref<mainUI> ref = ui;
-    GameObject* dim = stretch("dim", agree);
+    GameObject* dim = uiStretched("dim", agree);
     dim->addComponent<engine::ui::Image>()->setColor({0.02f, 0.05f, 0.15f, 0.55f});
     GameObject* box = panel(agree, "panel", kCenter, {0, 20}, {640, 860}, kPaper, 10.0f);
     panel(box, "header", kTop, {0, -56}, {560, 84}, {0.35f, 0.52f, 0.85f, 1.0f}, 0.0f);
@@ -338,20 +338,20 @@ void buildMainScene(engine::Scene&) {
 
     GameObject* canvas = GameObject::create("Canvas");
     canvas->addComponent<engine::ui::Canvas>();
-    GameObject* menu = stretch("mainUI", canvas);
+    GameObject* menu = uiStretched("mainUI", canvas);
     menu->addComponent<engine::ui::CanvasGroup>()->setAlpha(0.0f);
     auto* ui = menu->addComponent<mainUI>();
     ui->UICamera = cam;
-    auto* bg = stretch("bg", menu)->addComponent<engine::ui::Image>();
+    auto* bg = uiStretched("bg", menu)->addComponent<engine::ui::Image>();
     bg->setSprite(sprite("gradient"));
     bg->setRaycastTarget(false);
 
-    GameObject* snow = stretch("snowEffect", menu);
+    GameObject* snow = uiStretched("snowEffect", menu);
     snow->addComponent<snowFall>();
     ui->snowEffect = snow;
 
     // The swipe area holds the pages, so a press on a page's empty parts swipes.
-    GameObject* pages = stretch("touchArea", menu);
+    GameObject* pages = uiStretched("touchArea", menu);
     pages->addComponent<engine::ui::Image>()->setColor({1, 1, 1, 0});
     const Ref<mainUI> ref = ui;
     bindSwipe(
@@ -368,7 +368,7 @@ void buildMainScene(engine::Scene&) {
 
     buildUpFrame(menu, ui);
     buildDownFrame(menu, ui);
-    GameObject* guide = stretch("GuideFrame", menu);
+    GameObject* guide = uiStretched("GuideFrame", menu);
     ui->GuideFrame = guide;
     buildGuideOverlays(menu, guide);
     buildSettings(menu, ui);

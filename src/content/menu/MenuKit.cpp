@@ -13,16 +13,6 @@ namespace content::menu {
 
 using engine::GameObject;
 
-GameObject* stretch(const std::string& name, GameObject* parent) {
-    GameObject* g = GameObject::create(name, parent);
-    auto& r = g->rectTransform();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    r.anchoredPosition = {0, 0};
-    return g;
-}
-
 engine::ui::Image* image(GameObject* parent, const std::string& name, const std::string& art, Anchor anchor,
                          glm::vec2 pos, glm::vec2 size, const glm::vec4& color) {
     GameObject* g = uiElement(name, parent, anchor, pos, size);

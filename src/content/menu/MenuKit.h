@@ -24,9 +24,6 @@ inline constexpr Anchor kCenter{0.5f, 0.5f};
 inline constexpr Anchor kTop{0.5f, 1.0f};
 inline constexpr Anchor kBottom{0.5f, 0.0f};
 
-// An element that fills its parent.
-engine::GameObject* stretch(const std::string& name, engine::GameObject* parent);
-
 // An image of the menu art ("" for a plain colour), tinted by color.
 engine::ui::Image* image(engine::GameObject* parent, const std::string& name, const std::string& art,
                          Anchor anchor, glm::vec2 pos, glm::vec2 size,

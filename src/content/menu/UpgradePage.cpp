@@ -267,7 +267,7 @@ engine::Camera* buildPotionStudio(levelUI* page) {
 } // namespace
 
 GameObject* buildUpgradePage(GameObject* pages, mainUI* ui) {
-    GameObject* root = stretch("LevelUI", pages);
+    GameObject* root = uiStretched("LevelUI", pages);
     auto* group = root->addComponent<engine::ui::CanvasGroup>();
     group->setAlpha(0.0f);
     group->setBlocksRaycasts(false);

@@ -5,8 +5,8 @@
 
 namespace content {
 
-engine::GameObject* uiElement(const std::string& name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                              glm::vec2 size, glm::vec2 pivot) {
+engine::GameObject* uiElement(const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                              glm::vec2 pos, glm::vec2 size, glm::vec2 pivot) {
     engine::GameObject* g = engine::GameObject::create(name, parent);
     auto& r = g->rectTransform();
     r.anchorMin = r.anchorMax = anchor;
@@ -16,8 +16,18 @@ engine::GameObject* uiElement(const std::string& name, engine::GameObject* paren
     return g;
 }
 
-engine::ui::Text* uiLabel(engine::GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                          glm::vec2 size, int fontSize) {
+engine::GameObject* uiStretched(const std::string& name, engine::GameObject* parent, glm::vec2 grow) {
+    engine::GameObject* g = engine::GameObject::create(name, parent);
+    auto& r = g->rectTransform();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.sizeDelta = grow;
+    r.anchoredPosition = {0, 0};
+    return g;
+}
+
+engine::ui::Text* uiLabel(engine::GameObject* parent, const std::string& name, glm::vec2 anchor,
+                          glm::vec2 pos, glm::vec2 size, int fontSize) {
     engine::GameObject* g = uiElement(name, parent, anchor, pos, size);
     auto* t = g->addComponent<engine::ui::Text>();
     t->setFontSize(fontSize);

@@ -8,6 +8,7 @@
 #include "content/menu/CardPage.h"
 #include "content/menu/GuideOverlays.h"
 #include "content/menu/MenuKit.h"
+#include "content/scenes/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -81,7 +82,7 @@ protected:
         menu = root->addComponent<mainUI>();
         page = content::menu::buildCardPage(root, menu);
         if (realOverlays) {
-            GameObject* guide = content::menu::stretch("GuideFrame", root);
+            GameObject* guide = content::uiStretched("GuideFrame", root);
             menu->GuideFrame = guide;
             content::menu::buildGuideOverlays(root, guide);
         } else {
@@ -109,13 +110,13 @@ protected:
     // and 3 hold the pass-through layer as their child 3, a dark layer over
     // the whole screen (shown only while its overlay is).
     void buildGuideFrame(GameObject* root) {
-        GameObject* guide = content::menu::stretch("GuideFrame", root);
+        GameObject* guide = content::uiStretched("GuideFrame", root);
         menu->GuideFrame = guide;
         for (int i = 0; i < 4; ++i) {
-            GameObject* overlay = content::menu::stretch("overlay" + std::to_string(i), guide);
+            GameObject* overlay = content::uiStretched("overlay" + std::to_string(i), guide);
             for (int k = 0; k < 3; ++k)
                 GameObject::create("part" + std::to_string(k), overlay);
-            GameObject* mask = content::menu::stretch("maskClick", overlay);
+            GameObject* mask = content::uiStretched("maskClick", overlay);
             mask->addComponent<engine::ui::Image>()->setColor({0, 0, 0, 0.5f});
             mask->addComponent<EventPermeate>()->clickEvent = true;
             overlay->setActive(false);
