@@ -11,6 +11,7 @@
 #include "game/data/checkDataManager.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
+#include "support/GameStateReset.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
@@ -24,22 +25,7 @@
 
 namespace datatest {
 
-inline void resetGameState() {
-    gameDataManager::coin = 0;
-    gameDataManager::BattleQueue.clear();
-    gameDataManager::Level.clear();
-    gameDataManager::LevelType = 0;
-    gameDataManager::limitLvL = 0;
-    gameDataManager::rateLvL = 0;
-    gameDataManager::sound = false;
-    gameDataManager::Vibrate = false;
-    gameDataManager::isGuide = false;
-    gameDataManager::isEnglish = false;
-    gameDataManager::isBackMain = false;
-    soliderDataManager::Instance.reset();
-    checkDataManager::Instance.reset();
-    engine::platform::setSystemLanguageOverride(std::nullopt);
-}
+using testsupport::resetGameState;
 
 inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -15,6 +15,7 @@
 #include "game/menu/mainUI.h"
 #include "game/platform/Nativebridge.h"
 #include "game/platform/host/TestHost.h"
+#include "support/GameStateReset.h"
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 
@@ -25,19 +26,8 @@
 namespace menutest {
 
 inline void resetGameState() {
-    gameDataManager::coin = 0;
-    gameDataManager::BattleQueue.clear();
-    gameDataManager::Level.clear();
-    gameDataManager::LevelType = 0;
-    gameDataManager::sound = false;
-    gameDataManager::Vibrate = false;
-    gameDataManager::isGuide = false;
-    gameDataManager::isEnglish = false;
-    gameDataManager::isBackMain = false;
-    soliderDataManager::Instance.reset();
-    checkDataManager::Instance.reset();
+    testsupport::resetGameState();
     mainUI::Instance.reset();
-    engine::platform::setSystemLanguageOverride(std::nullopt);
 }
 
 class MenuTest : public uitest::UiTest {
