@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <glm/ext/scalar_constants.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,11 +43,41 @@ glm::vec3 sampleVec(const std::vector<Keyframe<glm::vec3>>& keys, float time) {
     return next ? glm::mix(a->value, next->value, f) : a->value;
 }
 
-glm::quat sampleQuat(const std::vector<Keyframe<glm::quat>>& keys, float time) {
+// The same steps as glm::slerp, split into the part that depends only on the
+// two keys and the part that depends on the fraction.
+RotationSpan spanBetween(const glm::quat& from, const glm::quat& to) {
+    RotationSpan s;
+    s.to = to;
+    float cosTheta = glm::dot(from, to);
+    if (cosTheta < 0.0f) {
+        s.to = -to;
+        cosTheta = -cosTheta;
+    }
+    s.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!s.linear) {
+        s.angle = std::acos(cosTheta);
+        s.sinAngle = std::sin(s.angle);
+    }
+    return s;
+}
+
+glm::quat turn(const glm::quat& from, const RotationSpan& s, float f) {
+    if (s.linear)
+        return glm::quat(glm::mix(from.w, s.to.w, f), glm::mix(from.x, s.to.x, f),
+                         glm::mix(from.y, s.to.y, f), glm::mix(from.z, s.to.z, f));
+    return (std::sin((1.0f - f) * s.angle) * from + std::sin(f * s.angle) * s.to) / s.sinAngle;
+}
+
+glm::quat sampleQuat(const PoseTrack& track, float time) {
+    const std::vector<Keyframe<glm::quat>>& keys = track.rotation;
     const Keyframe<glm::quat>* next;
     float f;
     const Keyframe<glm::quat>* a = bracket(keys, time, next, f);
-    return next ? glm::normalize(glm::slerp(a->value, next->value, f)) : a->value;
+    if (!next) return a->value;
+    const auto i = static_cast<std::size_t>(a - keys.data());
+    if (track.rotationSpans.size() + 1 == keys.size())
+        return glm::normalize(turn(a->value, track.rotationSpans[i], f));
+    return glm::normalize(glm::slerp(a->value, next->value, f)); // keys set without the builder
 }
 
 } // namespace
@@ -66,7 +98,7 @@ std::uint8_t PoseTrack::channels() const noexcept {
 
 void PoseTrack::sample(float time, LocalPose& pose) const {
     if (!position.empty()) pose.position = sampleVec(position, time);
-    if (!rotation.empty()) pose.rotation = sampleQuat(rotation, time);
+    if (!rotation.empty()) pose.rotation = sampleQuat(*this, time);
     if (!scale.empty()) pose.scale = sampleVec(scale, time);
 }
 
@@ -117,7 +149,11 @@ AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::position(float time, c
 }
 
 AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::rotation(float time, const glm::quat& value) {
-    insertKey(track().rotation, time, glm::normalize(value));
+    PoseTrack& t = track();
+    insertKey(t.rotation, time, glm::normalize(value));
+    t.rotationSpans.clear();
+    for (std::size_t i = 1; i < t.rotation.size(); ++i)
+        t.rotationSpans.push_back(spanBetween(t.rotation[i - 1].value, t.rotation[i].value));
     return *this;
 }
 

@@ -41,11 +41,24 @@ struct LocalPose {
     glm::vec3 scale{1.0f};
 };
 
+// What the spherical interpolation from one rotation key to the next needs
+// apart from the time. Worked out once when the keys are set, so a sample
+// costs no acos; the results are exactly those of glm::slerp.
+struct RotationSpan {
+    glm::quat to{1.0f, 0.0f, 0.0f, 0.0f}; // the next key, negated when that is the shorter way round
+    float angle = 0.0f;                   // between the two keys
+    float sinAngle = 0.0f;
+    bool linear = true; // keys so close that a straight blend stands in for the turn
+};
+
 struct PoseTrack {
     std::string path;
-    std::vector<Keyframe<glm::vec3>> position; // each list sorted by time
+    // Each list sorted by time. Set them through AnimationClip::TrackBuilder,
+    // which keeps rotationSpans in step with the rotation keys.
+    std::vector<Keyframe<glm::vec3>> position;
     std::vector<Keyframe<glm::quat>> rotation;
     std::vector<Keyframe<glm::vec3>> scale;
+    std::vector<RotationSpan> rotationSpans; // span i turns from rotation[i] to rotation[i + 1]
 
     [[nodiscard]] std::uint8_t channels() const noexcept;
     // Overwrites the channels this track keys with their values at time.

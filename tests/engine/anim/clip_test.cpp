@@ -2,6 +2,10 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace anim_test {
 namespace {
 
@@ -60,6 +64,61 @@ TEST(AnimationClip, RotationIsSphericalBetweenKeys) {
         const glm::quat expected = glm::angleAxis(glm::radians(90.0f * f), glm::vec3(0, 1, 0));
         EXPECT_TRUE(sameRotation(pose.rotation, expected));
         EXPECT_NEAR(glm::length(pose.rotation), 1.0f, 1e-5f);
+    }
+}
+
+// Rotation samples must be exactly what slerp gives between the bracketing
+// keys (units' poses may not move by a rounding step), whatever the keys'
+// order of insertion and after a key is replaced.
+TEST(AnimationClip, RotationSamplesMatchSlerpBitForBit) {
+    struct Key {
+        float time;
+        glm::vec3 degrees;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys; // added in this order; a repeated time replaces the key
+    };
+    const Case cases[] = {
+        {"quarter turns", {{0.0f, {0, 0, 0}}, {0.5f, {0, 90, 0}}, {1.0f, {-40, 90, 10}}}},
+        {"the shorter way round", {{0.0f, {0, 10, 0}}, {1.0f, {0, 300, 0}}}},
+        {"nearly equal keys", {{0.0f, {5, 0, 0}}, {1.0f, {5.001f, 0, 0}}}},
+        {"equal keys", {{0.0f, {-30, 0, 20}}, {1.0f, {-30, 0, 20}}}},
+        {"added out of order", {{1.0f, {0, 0, 80}}, {0.0f, {20, 0, 0}}, {0.5f, {-60, 10, 0}}}},
+        {"a key replaced", {{0.0f, {0, 0, 0}}, {1.0f, {90, 0, 0}}, {1.0f, {0, 0, -120}}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AnimationClip c("turn", 1.0f);
+        std::vector<std::pair<float, glm::quat>> keys; // the keys as they should end up
+        for (const Key& key : k.keys) {
+            c.track("arm").rotationEuler(key.time, key.degrees);
+            const glm::quat q = glm::normalize(engine::anim::eulerDegreesToQuat(key.degrees));
+            auto same =
+                std::find_if(keys.begin(), keys.end(), [&](const auto& e) { return e.first == key.time; });
+            if (same != keys.end())
+                same->second = q;
+            else
+                keys.emplace_back(key.time, q);
+        }
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto* track = c.findTrack("arm");
+        ASSERT_NE(track, nullptr);
+        for (float time = 0.0f; time <= 1.0f; time += 0.0625f) {
+            SCOPED_TRACE(time);
+            std::size_t i = 0;
+            while (i + 2 < keys.size() && time >= keys[i + 1].first)
+                ++i;
+            const float f =
+                std::clamp((time - keys[i].first) / (keys[i + 1].first - keys[i].first), 0.0f, 1.0f);
+            glm::quat expected = glm::normalize(glm::slerp(keys[i].second, keys[i + 1].second, f));
+            if (time <= keys.front().first) expected = keys.front().second; // held outside the keys
+            if (time >= keys.back().first) expected = keys.back().second;
+            LocalPose pose;
+            track->sample(time, pose);
+            for (int axis = 0; axis < 4; ++axis)
+                EXPECT_EQ(pose.rotation[axis], expected[axis]) << "component " << axis;
+        }
     }
 }
 
