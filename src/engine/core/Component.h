@@ -74,6 +74,12 @@ public:
         return false;
     }
 
+    // Whether this step's stays could change anything for this component
+    // right now. One that can tell they could not (a unit already attacking)
+    // spares the world listing them; asked just before a run of stays would be
+    // offered to onTriggerStays.
+    [[nodiscard]] virtual bool staysMayMatter() const { return true; }
+
     static constexpr std::uint8_t kIgnoresEnter = 1, kIgnoresStay = 2, kIgnoresExit = 4, kNoStayBatches = 8;
     static constexpr std::uint8_t kIgnoresAll = kIgnoresEnter | kIgnoresStay | kIgnoresExit;
     // The trigger reports this component was seen to ignore (kIgnores* bits,

@@ -538,8 +538,12 @@ void PhysicsWorld::deliver() {
 }
 
 bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
-    if (to - from < 2 || !calm() || (reportingEngine_ && reportingEngine_->constructing())) return false;
+    if (to - from < 2 || (reportingEngine_ && reportingEngine_->constructing())) return false;
     Proxy& a = proxies_[pairs_[stays_[from]].first];
+    const bool calmNow = calm();
+    // Not calm: a handler switched something off this step; the trigger's
+    // reports go out only while it still takes part (as one by one).
+    if (!calmNow && !(a.collider->isAlive() && a.collider->simulated())) return true;
     if (a.receivers == kUnknown) noteReceivers(a);
     Component* hearer = nullptr;
     for (std::uint32_t i = a.receivers, e = i + a.receiverCount; i < e; ++i) {
@@ -548,17 +552,31 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
         if (hearer || (c->ignoredReports() & Component::kNoStayBatches)) return false;
         hearer = c;
     }
+    const bool listen = hearer && hearer->isAlive() && hearer->enabled() && hearer->staysMayMatter();
     // Nobody on the other side may hear these stays, or the order of who
-    // hears what would change. The others are listed on the same pass.
-    batch_.resize(to - from);
+    // hears what would change. The others are listed on the same pass, only
+    // those still taking part when something was switched off.
+    batch_.clear();
     for (std::size_t k = from; k < to; ++k) {
         Proxy& b = proxies_[pairs_[stays_[k]].second];
         if (b.receivers == kUnknown) noteReceivers(b);
-        if (b.hearsStay) return false;
-        batch_[k - from] = b.collider;
+        if (b.hearsStay && stillHearsStays(b)) return false;
+        if (listen && (calmNow || (b.collider->isAlive() && b.collider->simulated())))
+            batch_.push_back(b.collider);
     }
-    if (!hearer || !hearer->isAlive() || !hearer->enabled()) return true; // nobody to tell
-    return hearer->onTriggerStays(batch_); // false: none was told yet, one by one then
+    if (!listen || batch_.empty()) return true; // nobody to tell, or nothing to tell of
+    return hearer->onTriggerStays(batch_);      // false: none was told yet, one by one then
+}
+
+bool PhysicsWorld::stillHearsStays(Proxy& p) {
+    // A new unit's components learn at their first stays that they ignore
+    // them: from then on its stays need not go one by one any more.
+    p.hearsStay = false;
+    for (std::uint32_t i = p.receivers, e = i + p.receiverCount; i < e && !p.hearsStay; ++i) {
+        const Component* c = receivers_[i];
+        p.hearsStay = c->isAlive() && !(c->ignoredReports() & Component::kIgnoresStay);
+    }
+    return p.hearsStay;
 }
 
 // Memory of anything seen alive during this step stays valid until the end of

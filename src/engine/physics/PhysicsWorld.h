@@ -163,6 +163,9 @@ private:
     // The stays stays_[from, to) of one trigger at once, when that is the
     // same as one by one; false when they must go one by one.
     bool deliverStayRun(std::size_t from, std::size_t to);
+    // Whether a noted receiver still hears stays (it may have learned since
+    // that it ignores them); updates the note.
+    bool stillHearsStays(Proxy& p);
     void deliverEnded(const Ended& e);
     void noteReceivers(Proxy& receiver);
     void tellCurrent(Proxy& receiver, const Proxy& other, Report report);

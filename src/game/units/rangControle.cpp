@@ -62,6 +62,13 @@ void rangControle::keepAnge(engine::Collider& other) {
     if (auto* soldier = gameObject().parent()->getComponent<soldierControl>()) soldier->setActGoal();
 }
 
+bool rangControle::staysMayMatter() const {
+    const actionControl* unitC = moveC.get();
+    if (!unitC || !actGoal.get()) return false;
+    const ActionType s = unitC->state();
+    return s != ActionType::attack && s != ActionType::dide && s != ActionType::win;
+}
+
 bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
     for (std::size_t i = 0; i < others.size(); ++i) {
         actionControl* unitC = moveC.get();

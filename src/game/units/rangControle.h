@@ -32,6 +32,8 @@ public:
     // a unit that is not walking stops looking as soon as nothing more can
     // come of the rest (only its goal's report can still start an attack).
     bool onTriggerStays(std::span<engine::Collider* const> others) override;
+    // Attacking, dead or celebrating (or with no goal): no stay changes anything.
+    [[nodiscard]] bool staysMayMatter() const override;
 
 private:
     // Whether another body could still re-target the walking unit: its goal

@@ -9,6 +9,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -324,6 +325,11 @@ TEST_F(Triggers, ComponentsThatIgnoreAReportAreNotedAndOthersStillHear) {
 class Batcher : public engine::Component {
 public:
     bool take = true;
+    bool matters = true;
+    // Switched off by this component's first single stay (a handler that
+    // switches something off in the middle of a step).
+    engine::Collider* switchOffOnStay = nullptr;
+    [[nodiscard]] bool staysMayMatter() const override { return matters; }
     std::vector<std::vector<std::string>> runs;
     std::vector<std::string> single;
     bool onTriggerStays(std::span<engine::Collider* const> others) override {
@@ -334,8 +340,27 @@ public:
         runs.push_back(run);
         return true;
     }
-    void onTriggerStay(engine::Collider& other) override { single.push_back(other.gameObject().name()); }
+    void onTriggerStay(engine::Collider& other) override {
+        single.push_back(other.gameObject().name());
+        if (switchOffOnStay) std::exchange(switchOffOnStay, nullptr)->setEnabled(false);
+    }
 };
+
+// On layer 9: tests with two of them keep that layer from pairing with itself.
+engine::GameObject* batchingSensor(const char* name, Batcher*& batcher) {
+    engine::GameObject* s = engine::GameObject::create(name);
+    s->setLayer(9);
+    s->addComponent<engine::SphereCollider>(2.0f)->setTrigger(true);
+    batcher = s->addComponent<Batcher>();
+    return s;
+}
+
+engine::GameObject* quietBody(const char* name) {
+    engine::GameObject* o = engine::GameObject::create(name);
+    o->addComponent<engine::CapsuleCollider>(0.5f, 2.0f);
+    o->addComponent<engine::Component>(); // hears nothing, once it has learned so
+    return o;
+}
 
 TEST_F(Triggers, StaysOfOneTriggerComeAtOnceWhereNobodyElseHearsThem) {
     engine::GameObject* s = engine::GameObject::create("s");
@@ -374,6 +399,75 @@ TEST_F(Triggers, StaysGoOneByOneWhenTheOtherSideHearsThemToo) {
     EXPECT_EQ(step(), (Journal{"a stay s", "b stay s"}));
     EXPECT_THAT(batcher->runs, IsEmpty());
     EXPECT_EQ(batcher->single, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(Triggers, AFreshBodyHoldsUpOnlyTheStaysBeforeItLearnsToIgnoreThem) {
+    // A new body's components hear its first stays; the first trigger's run
+    // goes one by one for it, and the second trigger's, later in the same
+    // step, comes at once because they have learned by then.
+    world.setLayerCollision(9, 9, false);
+    Batcher* first = nullptr;
+    Batcher* second = nullptr;
+    batchingSensor("s1", first);
+    batchingSensor("s2", second);
+    quietBody("a");
+    quietBody("b");
+    world.step(); // enters
+    world.step(); // the first stays
+    EXPECT_EQ(first->single, (std::vector<std::string>{"a", "b"}));
+    EXPECT_THAT(first->runs, IsEmpty());
+    EXPECT_EQ(second->runs, (std::vector<std::vector<std::string>>{{"a", "b"}}));
+    EXPECT_THAT(second->single, IsEmpty());
+}
+
+TEST_F(Triggers, StaysStillComeAtOnceAfterAColliderWasSwitchedOffButLeaveItOut) {
+    // The first sensor's single stay switches a body off: the second
+    // sensor's stays still come at once, without the body switched off.
+    world.setLayerCollision(9, 9, false);
+    Batcher* first = nullptr;
+    Batcher* second = nullptr;
+    engine::GameObject* s1 = batchingSensor("s1", first);
+    s1->transform().setPosition({10, 0, 0});
+    batchingSensor("s2", second);
+    engine::GameObject* lone = quietBody("lone");
+    lone->transform().setPosition({10, 0, 0});
+    engine::GameObject* a = quietBody("a");
+    quietBody("b");
+    quietBody("c");
+    world.step();
+    world.step();
+    world.step(); // everyone has learned what they ignore
+    second->runs.clear();
+    second->single.clear();
+    first->switchOffOnStay = a->getComponent<engine::CapsuleCollider>();
+    world.step();
+    EXPECT_EQ(first->single, (std::vector<std::string>{"lone", "lone", "lone"}));
+    EXPECT_EQ(second->runs, (std::vector<std::vector<std::string>>{{"b", "c"}}));
+    EXPECT_THAT(second->single, IsEmpty());
+}
+
+TEST_F(Triggers, StaysThatCannotMatterAreNotListedButTheOtherSideStillHearsItsOwn) {
+    Batcher* batcher = nullptr;
+    batchingSensor("s", batcher);
+    quietBody("a");
+    quietBody("b");
+    world.step();
+    world.step();
+    batcher->runs.clear();
+    batcher->single.clear();
+    batcher->matters = false;
+    world.step();
+    EXPECT_THAT(batcher->runs, IsEmpty());
+    EXPECT_THAT(batcher->single, IsEmpty());
+
+    // A body that hears its stays: they go one by one as always.
+    body("c", {0.5f, 0, 0});
+    step();
+    EXPECT_EQ(step(), (Journal{"c stay s"}));
+    batcher->matters = true;
+    batcher->single.clear();
+    EXPECT_EQ(step(), (Journal{"c stay s"}));
+    EXPECT_EQ(batcher->single, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(Triggers, WhoHearsIsLookedAtAgainWhenAnObjectsComponentsChange) {

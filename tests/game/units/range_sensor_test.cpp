@@ -111,6 +111,7 @@ TEST_F(UnitsTest, AnyBodyLeavingReleasesTheAgentAndTheNextStepHoldsItAgain) {
 
 // A step's stays handed over at once must decide what the same reports one by
 // one would: the order of the list matters only where one by one it would.
+// Where the sensor says beforehand that no stay can matter, they change nothing.
 TEST_F(UnitsTest, StaysAtOnceDecideAsOneByOne) {
     struct Row {
         const char* what;
@@ -119,14 +120,35 @@ TEST_F(UnitsTest, StaysAtOnceDecideAsOneByOne) {
         bool goalListed; // the goal's own body is among the reports, after the enemy
         ActionType expectState;
         bool expectRetarget;
+        bool mayMatter;
     };
     const Row rows[] = {
-        {"walking, far goal, enemy in reach", ActionType::move, {10, 0, 0}, false, ActionType::move, true},
-        {"walking, goal in reach and listed", ActionType::move, {1.4f, 0, 0}, true, ActionType::attack, false},
-        {"walking, goal in reach not listed", ActionType::move, {1.4f, 0, 0}, false, ActionType::move, false},
-        {"standing, goal listed", ActionType::idle, {1.4f, 0, 0}, true, ActionType::attack, false},
-        {"standing, far goal", ActionType::idle, {10, 0, 0}, false, ActionType::idle, false},
-        {"attacking", ActionType::attack, {1.4f, 0, 0}, true, ActionType::attack, false},
+        {"walking, far goal, enemy in reach",
+         ActionType::move,
+         {10, 0, 0},
+         false,
+         ActionType::move,
+         true,
+         true},
+        {"walking, goal in reach and listed",
+         ActionType::move,
+         {1.4f, 0, 0},
+         true,
+         ActionType::attack,
+         false,
+         true},
+        {"walking, goal in reach not listed",
+         ActionType::move,
+         {1.4f, 0, 0},
+         false,
+         ActionType::move,
+         false,
+         true},
+        {"standing, goal listed", ActionType::idle, {1.4f, 0, 0}, true, ActionType::attack, false, true},
+        {"standing, far goal", ActionType::idle, {10, 0, 0}, false, ActionType::idle, false, true},
+        {"attacking", ActionType::attack, {1.4f, 0, 0}, true, ActionType::attack, false, false},
+        {"dead", ActionType::dide, {1.4f, 0, 0}, true, ActionType::dide, false, false},
+        {"celebrating", ActionType::win, {10, 0, 0}, false, ActionType::win, false, false},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -147,6 +169,7 @@ TEST_F(UnitsTest, StaysAtOnceDecideAsOneByOne) {
         for (engine::GameObject* o : {friend1, enemy, friend2})
             run.push_back(o->getComponent<engine::CapsuleCollider>());
         if (row.goalListed) run.push_back(goal->getComponent<engine::CapsuleCollider>());
+        EXPECT_EQ(c->rangC->staysMayMatter(), row.mayMatter);
         EXPECT_TRUE(c->rangC->onTriggerStays(run));
         EXPECT_EQ(state(me), row.expectState);
         EXPECT_EQ(c->actGoal.get() == enemy, row.expectRetarget);
