@@ -10,12 +10,18 @@
 // input reports them); a point's z is its distance in front of the camera,
 // measured along the view direction. All of this is plain math on the
 // transform and the screen size, so it works the same with no renderer.
+//
+// The view and projection matrices and the viewport are kept between calls
+// (unit bars project hundreds of points a frame) and worked out again only
+// when something they come from differs: the camera's world pose, its
+// settings or the size of its target.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/render/Ray.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -93,6 +99,36 @@ public:
     void onDisable() override;
 
 private:
+    // Everything the matrices and the viewport are made from. Compared bit for
+    // bit, so a kept result is exactly what working it out again would give.
+    struct Inputs {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec4 rect{0.0f};
+        glm::ivec2 targetSize{0};
+        float fov = 0.0f;
+        float nearClip = 0.0f;
+        float farClip = 0.0f;
+        float orthoSize = 0.0f;
+        std::int32_t ortho = 0;
+    };
+    struct Derived {
+        Inputs inputs;
+        bool valid = false;
+        glm::vec4 pixelRect{0.0f};
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+    };
+
+    [[nodiscard]] Inputs currentInputs() const;
+    // The matrices and viewport for the camera as it is now.
+    [[nodiscard]] const Derived& derived() const;
+    [[nodiscard]] static glm::vec4 pixelRectFor(const Inputs& in);
+    [[nodiscard]] static glm::mat4 viewMatrixFor(const Inputs& in);
+    [[nodiscard]] static glm::mat4 projectionMatrixFor(const Inputs& in, const glm::vec4& pixelRect);
+    [[nodiscard]] static glm::vec3 viewportPointOf(const Derived& d, const glm::vec3& world);
+
+    mutable Derived derived_;
     float fov_ = 60.0f;
     float near_ = 0.3f;
     float far_ = 1000.0f;

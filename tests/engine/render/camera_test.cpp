@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -146,5 +150,91 @@ TEST_F(CameraTest, MainIsTheChosenCameraWhileItIsEnabled) {
     first->gameObject().setActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
 }
+
+// The camera keeps its matrices between calls; after any change to what they
+// come from, a camera that has projected before must give exactly what a
+// camera set up the same way for the first time gives.
+struct ChangeCase {
+    const char* name;
+    std::function<void(Camera&)> change;
+    friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CameraKeptMatrices : public CameraTest, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    // A camera under a rig, as the studio views have.
+    Camera* rigged(const std::string& name) {
+        GameObject* rig = GameObject::create(name + "Rig");
+        rig->transform().setPosition({1, 2, 3});
+        GameObject* o = GameObject::create(name, rig);
+        o->transform().setLocalPosition({0, 8, -12});
+        o->transform().lookAt({0, 0, 0});
+        return o->addComponent<Camera>();
+    }
+    static void expectSame(const Camera& used, const Camera& fresh) {
+        for (const glm::vec3& p : {glm::vec3(0, 0, 0), glm::vec3(3, 1, -2), glm::vec3(-4, 0, 5)}) {
+            const glm::vec3 a = used.worldToScreenPoint(p);
+            const glm::vec3 b = fresh.worldToScreenPoint(p);
+            EXPECT_EQ(a, b) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
+        }
+        EXPECT_EQ(used.pixelRect(), fresh.pixelRect());
+        EXPECT_EQ(used.viewProjectionMatrix(), fresh.viewProjectionMatrix());
+        EXPECT_EQ(used.screenPointToRay({100, 300}).direction, fresh.screenPointToRay({100, 300}).direction);
+    }
+};
+
+TEST_P(CameraKeptMatrices, FollowChangesOfWhatTheyComeFrom) {
+    Camera* used = rigged("Used");
+    const glm::vec3 probe{3, 1, -2};
+    const glm::vec3 before = used->worldToScreenPoint(probe); // keeps the matrices of before
+    const glm::mat4 matrixBefore = used->viewProjectionMatrix();
+    GetParam().change(*used);
+    Camera* fresh = rigged("Fresh");
+    GetParam().change(*fresh);
+    expectSame(*used, *fresh);
+    // The change really changed the picture (near and far only the depth):
+    // the kept matrices would not do.
+    EXPECT_TRUE(used->worldToScreenPoint(probe) != before || used->viewProjectionMatrix() != matrixBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CameraKeptMatrices,
+    ::testing::Values(ChangeCase{"Moved",
+                                 [](Camera& c) {
+                                     c.transform().setLocalPosition({2, 9, -11});
+                                 }},
+                      ChangeCase{"Turned",
+                                 [](Camera& c) {
+                                     c.transform().lookAt({1, 0, 2});
+                                 }},
+                      ChangeCase{"RigMoved",
+                                 [](Camera& c) {
+                                     c.gameObject().parent()->transform().setPosition({-3, 2, 0});
+                                 }},
+                      ChangeCase{"RigTurned",
+                                 [](Camera& c) {
+                                     c.gameObject().parent()->transform().setEulerAngles({0, 30, 0});
+                                 }},
+                      ChangeCase{"FieldOfView", [](Camera& c) { c.setFieldOfView(35.0f); }},
+                      ChangeCase{"NearAndFar",
+                                 [](Camera& c) {
+                                     c.setNearClip(2.0f);
+                                     c.setFarClip(40.0f);
+                                 }},
+                      ChangeCase{"Orthographic", [](Camera& c) { c.setOrthographic(true); }},
+                      ChangeCase{"OrthographicSize",
+                                 [](Camera& c) {
+                                     c.setOrthographic(true);
+                                     (void)c.viewProjectionMatrix();
+                                     c.setOrthographicSize(9.0f);
+                                 }},
+                      ChangeCase{"Viewport",
+                                 [](Camera& c) {
+                                     c.setRect({0.0f, 0.5f, 1.0f, 0.5f});
+                                 }},
+                      ChangeCase{"ScreenSize", [](Camera&) { platform::Display::setVirtualSize(1000, 800); }},
+                      ChangeCase{"TargetTexture",
+                                 [](Camera& c) { c.setTargetTexture(RenderTexture::create(256, 128)); }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
