@@ -48,9 +48,13 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // The defaults of the three frame hooks only note that this component
+    // leaves the hook empty, so that the engine stops calling it (most
+    // components of a unit have one or two of them, and a crowded battle has
+    // tens of thousands of components); overrides must not call them.
+    virtual void update() { idleHooks_ |= kUpdateHook; }
+    virtual void fixedUpdate() { idleHooks_ |= kFixedUpdateHook; }
+    virtual void lateUpdate() { idleHooks_ |= kLateUpdateHook; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // Physics trigger reports (sent to every component of both objects). The
@@ -104,6 +108,14 @@ private:
     bool activeCalled_ = false; // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
     std::uint8_t ignoredReports_ = 0;
+    // The frame hooks seen at their empty defaults (k*Hook bits).
+    static constexpr std::uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+    static constexpr std::uint8_t kFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+    std::uint8_t idleHooks_ = 0;
+    // The frame hooks the engine calls: none before start, then those not seen empty.
+    [[nodiscard]] std::uint8_t liveHooks() const noexcept {
+        return started_ ? static_cast<std::uint8_t>(kFrameHooks & ~idleHooks_) : std::uint8_t{0};
+    }
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     std::size_t activeSlot_ = kNoSlot; // index in the engine's list of active components
 };

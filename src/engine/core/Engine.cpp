@@ -36,15 +36,21 @@ Engine& Engine::current() {
     return *gCurrent;
 }
 
-Engine* Engine::currentIfAny() noexcept { return gCurrent; }
+Engine* Engine::currentIfAny() noexcept {
+    return gCurrent;
+}
 
-Scene& Engine::creationScene() { return creationScene_ ? *creationScene_ : *scenes_.activeScene(); }
+Scene& Engine::creationScene() {
+    return creationScene_ ? *creationScene_ : *scenes_.activeScene();
+}
 
 void Engine::addSystem(System* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }
 
-void Engine::removeSystem(System* system) { std::erase(systems_, system); }
+void Engine::removeSystem(System* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::wake(Component* c) {
     if (c->awoken_ || c->destroyed_) return;
@@ -71,31 +77,37 @@ void Engine::endConstruction() {
 
 void Engine::registerActive(Component* c) {
     c->activeSlot_ = active_.size();
-    active_.push_back(c);
+    active_.push_back({c, c->liveHooks()});
 }
 
 void Engine::unregisterActive(Component* c) {
     if (c->activeSlot_ == Component::kNoSlot) return;
-    active_[c->activeSlot_] = nullptr;
+    active_[c->activeSlot_] = {};
     c->activeSlot_ = Component::kNoSlot;
     ++tombstones_;
 }
 
 void Engine::compactActive() {
-    if (tombstones_ == 0) return;
+    // Holes cost the loops next to nothing, but closing them walks every
+    // component: close them only once they are a quarter of the list.
+    if (tombstones_ * 4 <= active_.size()) return;
     std::size_t out = 0;
     for (std::size_t i = 0; i < active_.size(); ++i) {
-        if (Component* c = active_[i]) {
+        if (Component* c = active_[i].component) {
             c->activeSlot_ = out;
-            active_[out++] = c;
+            active_[out++] = active_[i];
         }
     }
     active_.resize(out);
     tombstones_ = 0;
 }
 
-void Engine::scheduleStart(Component* c) { pendingStart_.emplace_back(c); }
-void Engine::scheduleAwake(Component* c) { pendingAwake_.emplace_back(c); }
+void Engine::scheduleStart(Component* c) {
+    pendingStart_.emplace_back(c);
+}
+void Engine::scheduleAwake(Component* c) {
+    pendingAwake_.emplace_back(c);
+}
 
 void Engine::runStarts() {
     // start() may enable further components; they start in the same pass.
@@ -103,42 +115,50 @@ void Engine::runStarts() {
         Component* c = pendingStart_[i].get();
         if (c && !c->started_ && c->activeCalled_) {
             c->started_ = true;
+            active_[c->activeSlot_].hooks = c->liveHooks();
             c->start();
         }
     }
     pendingStart_.clear();
 }
 
-template <class Fn>
-void Engine::forEachActive(Fn&& fn) {
+template <class Fn> void Engine::forEachActive(std::uint8_t hook, Fn&& fn) {
     // Components enabled during the pass join from the next pass on.
     const std::size_t n = active_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = active_[i];
-        if (c && c->activeCalled_ && c->started_) fn(c);
+        const ActiveEntry e = active_[i];
+        if (!(e.hooks & hook)) continue;
+        fn(e.component);
+        // It ran the empty default: leave it out of this hook from now on.
+        ActiveEntry& now = active_[i];
+        if (now.component == e.component && (e.component->idleHooks_ & hook)) now.hooks &= ~hook;
     }
     compactActive();
 }
 
 void Engine::runFrame(float realDelta) {
     inFrame_ = true;
-    for (System* s : systems_) s->onInput();
+    for (System* s : systems_)
+        s->onInput();
     const int due = clock_.beginFrame(realDelta);
     scenes_.update();
     runStarts();
     for (int i = 0; i < due; ++i) {
         clock_.beginFixedStep();
-        forEachActive([](Component* c) { c->fixedUpdate(); });
-        for (System* s : systems_) s->onFixedStep();
+        forEachActive(Component::kFixedUpdateHook, [](Component* c) { c->fixedUpdate(); });
+        for (System* s : systems_)
+            s->onFixedStep();
         clock_.endFixedStep();
         runStarts();
     }
-    forEachActive([](Component* c) { c->update(); });
-    for (System* s : systems_) s->onAnimate();
+    forEachActive(Component::kUpdateHook, [](Component* c) { c->update(); });
+    for (System* s : systems_)
+        s->onAnimate();
     timers_.tick();
     tweens_->tick(clock_.deltaTime(), clock_.unscaledDeltaTime());
-    forEachActive([](Component* c) { c->lateUpdate(); });
-    for (System* s : systems_) s->onRender();
+    forEachActive(Component::kLateUpdateHook, [](Component* c) { c->lateUpdate(); });
+    for (System* s : systems_)
+        s->onRender();
     inFrame_ = false;
     scenes_.endOfFrame();
     collectGarbage();
@@ -148,7 +168,8 @@ void Engine::runFor(float seconds, float frameDelta) {
     const double end = clock_.frameTime() + seconds - 1e-6;
     // With the time scale at 0 game time stands still: bound the loop by frames.
     const long maxFrames = static_cast<long>(seconds / std::max(frameDelta, 1e-4f) * 4) + 10;
-    for (long i = 0; i < maxFrames && clock_.frameTime() < end && !quitRequested_; ++i) runFrame(frameDelta);
+    for (long i = 0; i < maxFrames && clock_.frameTime() < end && !quitRequested_; ++i)
+        runFrame(frameDelta);
 }
 
 void Engine::bury(std::unique_ptr<GameObject> object) {
@@ -156,7 +177,9 @@ void Engine::bury(std::unique_ptr<GameObject> object) {
     graveyardObjects_.push_back(std::move(object));
 }
 
-void Engine::bury(std::unique_ptr<Component> component) { graveyardComponents_.push_back(std::move(component)); }
+void Engine::bury(std::unique_ptr<Component> component) {
+    graveyardComponents_.push_back(std::move(component));
+}
 
 void Engine::collectGarbage() {
     // Freeing may run destructors that bury more; loop until nothing is left.

@@ -9,6 +9,7 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Timers.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -91,8 +92,9 @@ private:
     void scheduleStart(Component* c);
     void scheduleAwake(Component* c);
     void runStarts();
-    template <class Fn>
-    void forEachActive(Fn&& fn);
+    // Calls fn on every active, started component that may do something in
+    // the frame hook (a Component::k*Hook bit), in enabling order.
+    template <class Fn> void forEachActive(std::uint8_t hook, Fn&& fn);
     void compactActive();
     void bury(std::unique_ptr<GameObject> object);
     void bury(std::unique_ptr<Component> component);
@@ -105,7 +107,15 @@ private:
     SceneManager scenes_{*this};
     std::vector<System*> systems_;
 
-    std::vector<Component*> active_; // enabled components of live, active objects, in enabling order
+    // An enabled component of a live, active object, with the frame hooks it
+    // is still called for (none before its start; a hook found empty is
+    // dropped). Kept beside the pointer so that the frame loops skip the
+    // components with nothing to do without touching them.
+    struct ActiveEntry {
+        Component* component = nullptr; // nullptr: a hole left by a component no longer active
+        std::uint8_t hooks = 0;
+    };
+    std::vector<ActiveEntry> active_; // in enabling order
     std::size_t tombstones_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> pendingAwake_;

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using engine::GameObject;
+using testsupport::entriesOf;
 using testsupport::Journal;
 using testsupport::Probe;
 
@@ -100,6 +104,62 @@ TEST_F(FrameOrderTest, RunForStopsOnQuit) {
     t.engine.runFor(5.0f);
     EXPECT_EQ(updates, 10);
     EXPECT_TRUE(t.engine.quitRequested());
+}
+
+// Writes only the one frame hook it has; the other two stay the engine's empty defaults.
+class OnlyLateUpdate : public engine::Component {
+public:
+    explicit OnlyLateUpdate(Journal& journal) : journal_(journal) {}
+    void lateUpdate() override { journal_.push_back("late"); }
+
+private:
+    Journal& journal_;
+};
+
+class OnlyFixedUpdate : public engine::Component {
+public:
+    explicit OnlyFixedUpdate(Journal& journal) : journal_(journal) {}
+    void fixedUpdate() override { journal_.push_back("fixed"); }
+
+private:
+    Journal& journal_;
+};
+
+TEST_F(FrameOrderTest, AHookLeftEmptyIsSkippedWithoutLosingTheOthers) {
+    GameObject* o = GameObject::create("obj");
+    o->addComponent<OnlyLateUpdate>(journal);
+    o->addComponent<OnlyFixedUpdate>(journal);
+    for (int frame = 0; frame < 3; ++frame)
+        t.engine.runFrame(engine::Clock::kFixedDelta);
+    EXPECT_EQ(journal, (Journal{"fixed", "late", "fixed", "late", "fixed", "late"}));
+
+    // Switched off and on again, it keeps the hooks it has.
+    journal.clear();
+    o->setActive(false);
+    o->setActive(true);
+    t.engine.runFrame(engine::Clock::kFixedDelta);
+    EXPECT_EQ(journal, (Journal{"fixed", "late"}));
+}
+
+TEST_F(FrameOrderTest, ComponentsSwitchedOffInBulkLeaveTheOthersInOrder) {
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 12; ++i)
+        probes.push_back(&GameObject::create("p" + std::to_string(i))
+                              ->addComponent<Probe>(journal, "p" + std::to_string(i))
+                              ->noteFrames());
+    t.steps(1);
+    // Most of them go (enough for the list to close its holes), then one of
+    // those left goes and one of the first comes back: each must land where it belongs.
+    for (int i = 0; i < 12; ++i)
+        if (i != 3 && i != 7 && i != 9) probes[static_cast<std::size_t>(i)]->setEnabled(false);
+    t.steps(1);
+    probes[7]->setEnabled(false);
+    probes[0]->setEnabled(true);
+    journal.clear();
+    t.engine.runFrame(engine::Clock::kFixedDelta);
+    EXPECT_EQ(entriesOf(journal, "p"),
+              (Journal{"p3.fixedUpdate", "p9.fixedUpdate", "p0.fixedUpdate", "p3.update", "p9.update",
+                       "p0.update", "p3.lateUpdate", "p9.lateUpdate", "p0.lateUpdate"}));
 }
 
 } // namespace
