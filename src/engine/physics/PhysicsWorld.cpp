@@ -104,6 +104,10 @@ void PhysicsWorld::gather() {
     proxies_.clear();
     chains_.clear();
     lineage_.clear();
+    staysHeard_.clear();
+    colliders_.clear();
+    activation_.swap(previousActivation_);
+    activation_.clear();
     bodies_.clear();
     largeBodies_.clear();
     largeTriggers_.clear();
@@ -154,8 +158,10 @@ void PhysicsWorld::gather() {
             {&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial, p.activation});
         p.receivers = kUnknown;
         p.receiverCount = 0;
-        p.hearsStay = false;
         proxies_.push_back(p);
+        staysHeard_.push_back(kNotNoted);
+        colliders_.push_back(c);
+        activation_.push_back(p.activation);
     }
 }
 
@@ -266,6 +272,25 @@ void PhysicsWorld::buildGrid() {
     bodyItems_.resize(bodies_.size());
     for (std::size_t k = bodies_.size(); k-- > 0;)
         bodyItems_[--bodyStart_[bodyCell_[k]]] = itemOf(proxies_[bodies_[k]], bodies_[k]);
+    // The same items by field, for the round triggers' test over many at once.
+    // A box among them (rare) is never taken by that test: its radius is NaN.
+    const std::size_t n = bodyItems_.size();
+    for (auto* v : {&bodyX_, &bodyY_, &bodyZ_, &bodyRadius_, &bodyHalf_})
+        v->resize(n);
+    bodyLayerBit_.resize(n);
+    bodyIndex_.resize(n);
+    gridHasBoxes_ = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Item& item = bodyItems_[k];
+        bodyX_[k] = item.x;
+        bodyY_[k] = item.y;
+        bodyZ_[k] = item.z;
+        bodyRadius_[k] = item.round ? item.radius : std::numeric_limits<float>::quiet_NaN();
+        bodyHalf_[k] = item.halfSegment;
+        bodyLayerBit_[k] = item.layerBit;
+        bodyIndex_[k] = item.index;
+        gridHasBoxes_ = gridHasBoxes_ || !item.round;
+    }
 
     // Triggers: an item in every cell they cover, when any trigger pairs with
     // another at all.
@@ -323,8 +348,7 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     for (const std::uint32_t j : partners_) {
         if (oneBody(t, j)) continue;
         const Lineage& o = lineage_[j];
-        nextPairs_.push_back(Pair{(static_cast<std::uint64_t>(tp.serial) << 32) | o.serial, t, j,
-                                  tp.activation, o.activation, false});
+        nextPairs_.push_back(Pair{(static_cast<std::uint64_t>(tp.serial) << 32) | o.serial, t, j, false});
     }
 }
 
@@ -413,25 +437,43 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
                 continue;
             }
             // A round trigger (the usual range sphere) against round bodies:
-            // every candidate is written and kept only when it touches, with
-            // no branch to guess wrong.
+            // first which of the row's items touch (over plain arrays, so the
+            // compiler can test several at once), then their indices, with no
+            // branch to guess wrong. Boxes never touch here (NaN radius) and
+            // are tested on their own.
+            const std::uint32_t count = e - k0;
+            touches_.resize(count);
+            const float cx = shape.centre.x, cy = shape.centre.y, cz = shape.centre.z;
+            const float tr = shape.radius, th = shape.halfSegment;
+            const float* xs = bodyX_.data() + k0;
+            const float* ys = bodyY_.data() + k0;
+            const float* zs = bodyZ_.data() + k0;
+            const float* rs = bodyRadius_.data() + k0;
+            const float* hs = bodyHalf_.data() + k0;
+            const std::uint32_t* bits = bodyLayerBit_.data() + k0;
+            std::uint8_t* hit = touches_.data();
+            for (std::uint32_t k = 0; k < count; ++k) {
+                const float dx = cx - xs[k];
+                const float dz = cz - zs[k];
+                const float dy = std::max(0.0f, std::abs(cy - ys[k]) - (th + hs[k]));
+                const float r = tr + rs[k];
+                hit[k] = static_cast<std::uint8_t>((dx * dx + dy * dy + dz * dz <= r * r) &
+                                                   ((wants & bits[k]) != 0));
+            }
             const std::size_t n = partners_.size();
-            partners_.resize(n + (e - k0));
+            partners_.resize(n + count);
             std::uint32_t* out = partners_.data() + n;
             std::size_t kept = 0;
-            for (std::uint32_t k = k0; k < e; ++k) {
+            const std::uint32_t* indices = bodyIndex_.data() + k0;
+            for (std::uint32_t k = 0; k < count; ++k) {
+                out[kept] = indices[k];
+                kept += hit[k];
+            }
+            for (std::uint32_t k = k0; gridHasBoxes_ && k < e; ++k) {
                 const Item& item = bodyItems_[k];
-                if (!item.round) {
-                    if ((wants & item.layerBit) && tp.box.overlaps(proxies_[item.index].box) &&
-                        physics::overlaps(shape, proxies_[item.index].shape))
-                        out[kept++] = item.index;
-                    continue;
-                }
-                const bool touches =
-                    physics::roundsOverlap(shape.centre, shape.radius, shape.halfSegment,
-                                           {item.x, item.y, item.z}, item.radius, item.halfSegment);
-                out[kept] = item.index;
-                kept += static_cast<std::size_t>(touches & ((wants & item.layerBit) != 0));
+                if (!item.round && (wants & item.layerBit) && tp.box.overlaps(proxies_[item.index].box) &&
+                    physics::overlaps(shape, proxies_[item.index].shape))
+                    out[kept++] = item.index;
             }
             partners_.resize(n + kept);
         }
@@ -494,8 +536,8 @@ void PhysicsWorld::diff() {
         } else {
             const Pair& was = pairs_[i];
             Pair& now = nextPairs_[j];
-            if (was.firstActivation == now.firstActivation && was.secondActivation == now.secondActivation &&
-                was.entered) {
+            if (previousActivation_[was.first] == activation_[now.first] &&
+                previousActivation_[was.second] == activation_[now.second] && was.entered) {
                 now.entered = true;
                 stays_.push_back(static_cast<std::uint32_t>(j));
             } else {
@@ -557,26 +599,29 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
     // hears what would change. The others are listed on the same pass, only
     // those still taking part when something was switched off.
     batch_.clear();
+    // Read from small per-proxy arrays: a crowded trigger has a few hundred others.
     for (std::size_t k = from; k < to; ++k) {
-        Proxy& b = proxies_[pairs_[stays_[k]].second];
-        if (b.receivers == kUnknown) noteReceivers(b);
-        if (b.hearsStay && stillHearsStays(b)) return false;
-        if (listen && (calmNow || (b.collider->isAlive() && b.collider->simulated())))
-            batch_.push_back(b.collider);
+        const std::uint32_t j = pairs_[stays_[k]].second;
+        if (staysHeard_[j] == kNotNoted) noteReceivers(proxies_[j]);
+        if (staysHeard_[j] == kHeard && stillHearsStays(j)) return false;
+        Collider* other = colliders_[j];
+        if (listen && (calmNow || (other->isAlive() && other->simulated()))) batch_.push_back(other);
     }
     if (!listen || batch_.empty()) return true; // nobody to tell, or nothing to tell of
     return hearer->onTriggerStays(batch_);      // false: none was told yet, one by one then
 }
 
-bool PhysicsWorld::stillHearsStays(Proxy& p) {
+bool PhysicsWorld::stillHearsStays(std::uint32_t j) {
     // A new unit's components learn at their first stays that they ignore
     // them: from then on its stays need not go one by one any more.
-    p.hearsStay = false;
-    for (std::uint32_t i = p.receivers, e = i + p.receiverCount; i < e && !p.hearsStay; ++i) {
+    const Proxy& p = proxies_[j];
+    bool hears = false;
+    for (std::uint32_t i = p.receivers, e = i + p.receiverCount; i < e && !hears; ++i) {
         const Component* c = receivers_[i];
-        p.hearsStay = c->isAlive() && !(c->ignoredReports() & Component::kIgnoresStay);
+        hears = c->isAlive() && !(c->ignoredReports() & Component::kIgnoresStay);
     }
-    return p.hearsStay;
+    staysHeard_[j] = hears ? kHeard : kIgnored;
+    return hears;
 }
 
 // Memory of anything seen alive during this step stays valid until the end of
@@ -639,7 +684,7 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
     receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
     receivers_.insert(receivers_.end(), kept.list.begin(), kept.list.end());
     receiver.receiverCount = static_cast<std::uint32_t>(kept.list.size());
-    receiver.hearsStay = kept.hearsStay;
+    staysHeard_[static_cast<std::size_t>(&receiver - proxies_.data())] = kept.hearsStay ? kHeard : kIgnored;
 }
 
 inline void PhysicsWorld::tellCurrent(Proxy& receiver, const Proxy& other, Report report) {

@@ -100,7 +100,6 @@ private:
         int layer;
         std::uint32_t receivers; // where its object's components start in receivers_, or kUnknown
         std::uint32_t receiverCount;
-        bool hearsStay; // some receiver handles stays (valid once receivers are known)
         bool trigger;
         bool large; // tested directly, not through the grid
         Collider* collider;
@@ -118,11 +117,12 @@ private:
         std::uint32_t index;
         std::uint32_t round; // a sphere or capsule (else a box: see its proxy)
     };
+    // Small, because a crowded battle has hundreds of thousands a step.
     struct Pair {
-        std::uint64_t key;           // first collider's creation index, then the second's
-        std::uint32_t first, second; // proxies of the step that found the pair
-        std::uint32_t firstActivation, secondActivation;
-        bool entered; // the enter report went out
+        std::uint64_t key;   // first collider's creation index, then the second's
+        std::uint32_t first; // proxies of the step that found the pair
+        std::uint32_t second : 31;
+        std::uint32_t entered : 1; // the enter report went out
     };
     struct Ended {
         Collider* first;
@@ -165,7 +165,7 @@ private:
     bool deliverStayRun(std::size_t from, std::size_t to);
     // Whether a noted receiver still hears stays (it may have learned since
     // that it ignores them); updates the note.
-    bool stillHearsStays(Proxy& p);
+    bool stillHearsStays(std::uint32_t proxy);
     void deliverEnded(const Ended& e);
     void noteReceivers(Proxy& receiver);
     void tellCurrent(Proxy& receiver, const Proxy& other, Report report);
@@ -183,6 +183,13 @@ private:
     std::vector<Proxy> previousProxies_; // what the last step's pairs refer to
     std::vector<const GameObject*> chains_;
     std::vector<Lineage> lineage_; // one per proxy
+    // Per proxy, whether some receiver hears stays (once its receivers are noted).
+    enum : std::uint8_t { kNotNoted, kIgnored, kHeard };
+    std::vector<std::uint8_t> staysHeard_;
+    std::vector<Collider*> colliders_; // per proxy
+    // Per proxy, its collider's activation, this step and the last (what the
+    // last step's pairs refer to): a pair switched off and on again restarts.
+    std::vector<std::uint32_t> activation_, previousActivation_;
     std::uint64_t switchOffsAtStart_ = 0;
     std::vector<std::uint32_t> bodies_, largeBodies_, largeTriggers_;
     std::uint32_t triggerLayers_ = 0; // layers holding triggers this step
@@ -200,6 +207,11 @@ private:
     double bodyReach_ = 0.0;
     std::vector<std::uint32_t> bodyStart_, triggerStart_, bodyCell_;
     std::vector<Item> bodyItems_, triggerItems_;
+    // The body items by field (a box's radius is NaN), and whether any is a box.
+    std::vector<float> bodyX_, bodyY_, bodyZ_, bodyRadius_, bodyHalf_;
+    std::vector<std::uint32_t> bodyLayerBit_, bodyIndex_;
+    std::vector<std::uint8_t> touches_; // scratch: which items of a row touch
+    bool gridHasBoxes_ = false;
     std::vector<double> medianScratch_;
     std::vector<std::uint32_t> stamp_;
     std::uint32_t stampValue_ = 0;
