@@ -45,8 +45,21 @@ float Canvas::scaleFactorFor(const glm::vec2& screen, const glm::vec2& reference
     return std::exp2(std::lerp(std::log2(sx), std::log2(sy), m));
 }
 
+float Canvas::scaleFactorAt(const glm::vec2& screen) const {
+    KeptScale& k = kept_;
+    if (!k.valid || k.screen != screen || k.reference != reference_ || k.mode != mode_ || k.match != match_) {
+        k.scale = scaleFactorFor(screen, reference_, mode_, match_);
+        k.screen = screen;
+        k.reference = reference_;
+        k.mode = mode_;
+        k.match = match_;
+        k.valid = true;
+    }
+    return k.scale;
+}
+
 float Canvas::scaleFactor() const {
-    return scaleFactorFor(screenSize(), reference_, mode_, match_);
+    return scaleFactorAt(screenSize());
 }
 
 glm::vec2 Canvas::size() const {
@@ -63,7 +76,7 @@ glm::vec2 Canvas::canvasToScreen(const glm::vec2& canvas) const {
 
 UIRect Canvas::rect() const {
     const glm::vec2 screen = screenSize();
-    const float s = scaleFactor();
+    const float s = scaleFactorAt(screen);
     UIRect r;
     r.localToScreen = glm::mat3(s, 0.0f, 0.0f, 0.0f, s, 0.0f, screen.x * 0.5f, screen.y * 0.5f, 1.0f);
     r.size = screen / s;

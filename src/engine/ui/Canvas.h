@@ -71,6 +71,20 @@ public:
     void onDisable() override;
 
 private:
+    // The scale for a screen size, kept with what it came from: layouts ask
+    // for it hundreds of times a frame, and the blend costs two logarithms and
+    // a power.
+    struct KeptScale {
+        glm::vec2 screen{0.0f};
+        glm::vec2 reference{0.0f};
+        ScaleMode mode = ScaleMode::MatchWidthOrHeight;
+        float match = 0.0f;
+        float scale = 1.0f;
+        bool valid = false;
+    };
+    [[nodiscard]] float scaleFactorAt(const glm::vec2& screen) const;
+
+    mutable KeptScale kept_;
     glm::vec2 reference_ = kReferenceResolution;
     ScaleMode mode_ = ScaleMode::MatchWidthOrHeight;
     float match_ = 1.0f;

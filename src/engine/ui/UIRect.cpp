@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace engine::ui {
@@ -101,7 +102,8 @@ namespace {
 
 Canvas* enabledCanvas(const GameObject& o) {
     for (const auto& c : o.components())
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled()) return canvas;
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled())
+            return canvas;
     return nullptr;
 }
 
@@ -127,6 +129,54 @@ void chainToCanvas(const GameObject& object, Canvas*& canvas, std::vector<const 
     std::reverse(chain.begin(), chain.end());
 }
 
+// Bit for bit, so that a kept result is exactly what working it out again gives.
+template <class T> bool sameBits(const T& a, const T& b) noexcept {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// One level of a chain below its canvas: everything childRect reads from the
+// object, and the rectangle it gave.
+struct KeptLevel {
+    static_assert(sizeof(RectTransform) == 10 * sizeof(float), "compared bit for bit: no padding");
+    bool hasRect = false;
+    RectTransform rect;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    UIRect result;
+
+    static KeptLevel of(const GameObject& o) {
+        KeptLevel level;
+        if (const RectTransform* rt = o.rectTransformIfAny()) {
+            level.hasRect = true;
+            level.rect = *rt;
+        }
+        level.rotation = o.transform().localRotation();
+        level.scale = o.transform().localScale();
+        return level;
+    }
+    [[nodiscard]] bool madeFrom(const GameObject& o) const noexcept {
+        const RectTransform* rt = o.rectTransformIfAny();
+        if ((rt != nullptr) != hasRect || (rt && !sameBits(*rt, rect))) return false;
+        return sameBits(o.transform().localRotation(), rotation) &&
+               sameBits(o.transform().localScale(), scale);
+    }
+};
+
+// The rectangles along the chain asked for last. Unit bars ask for their
+// layer's rectangle hundreds of times a frame, and siblings share every level
+// above them; a level is worked out again only when something it is made of
+// (or a level above it, or the canvas) changed.
+struct KeptChain {
+    bool valid = false;
+    UIRect canvasRect;
+    std::vector<KeptLevel> levels; // levels[i] is chain[i + 1]
+};
+
+KeptChain& keptChain() {
+    static thread_local KeptChain kept;
+    return kept;
+}
+
 } // namespace
 
 Canvas* canvasOf(const GameObject& object) {
@@ -141,10 +191,25 @@ std::optional<UIRect> rectOf(const GameObject& object) {
     static thread_local std::vector<const GameObject*> chain;
     chainToCanvas(object, canvas, chain);
     if (!canvas) return std::nullopt;
-    UIRect r = canvas->rect();
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        r = childRect(r, *chain[i]);
-    return r;
+    KeptChain& kept = keptChain();
+    const UIRect top = canvas->rect();
+    std::size_t reused = 0; // levels below the canvas whose kept rectangle still holds
+    if (kept.valid && sameBits(kept.canvasRect, top)) {
+        while (reused + 1 < chain.size() && reused < kept.levels.size() &&
+               kept.levels[reused].madeFrom(*chain[reused + 1]))
+            ++reused;
+    } else {
+        kept.canvasRect = top;
+        kept.valid = true;
+    }
+    kept.levels.resize(reused);
+    for (std::size_t i = reused + 1; i < chain.size(); ++i) {
+        const UIRect& parent = kept.levels.empty() ? kept.canvasRect : kept.levels.back().result;
+        KeptLevel level = KeptLevel::of(*chain[i]);
+        level.result = childRect(parent, *chain[i]);
+        kept.levels.push_back(level);
+    }
+    return kept.levels.empty() ? kept.canvasRect : kept.levels.back().result;
 }
 
 std::optional<glm::vec2> screenToLocalPoint(const GameObject& element, const glm::vec2& screen) {

@@ -9,6 +9,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using namespace engine::ui;
@@ -200,6 +203,101 @@ TEST_F(UiTest, ANestedCanvasIsLaidOutAsAnElement) {
     // Disabled, the outer canvas no longer counts; the inner one becomes a root.
     outer->setEnabled(false);
     EXPECT_EQ(canvasOf(*inner), inner->getComponent<Canvas>());
+}
+
+// Rectangles are kept between calls (unit bars ask for their layer's hundreds
+// of times a frame). After any change to what a rectangle comes from, rectOf
+// must give exactly what working it out level by level gives.
+struct LayoutChange {
+    const char* what;
+    std::function<void(GameObject& root, GameObject& layer, GameObject& group, GameObject& bar)> change;
+};
+
+// The rectangle worked out from the canvas down, with nothing kept.
+UIRect walkedRect(const GameObject& object) {
+    Canvas* canvas = canvasOf(object);
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &object; o != &canvas->gameObject(); o = o->parent())
+        chain.push_back(o);
+    UIRect r = canvas->rect();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        r = childRect(r, **it);
+    return r;
+}
+
+void expectSameRect(const UIRect& got, const UIRect& want) {
+    EXPECT_EQ(got.localToScreen, want.localToScreen);
+    EXPECT_EQ(got.min, want.min);
+    EXPECT_EQ(got.size, want.size);
+}
+
+TEST_F(UiTest, KeptRectanglesFollowEveryChangeAbove) {
+    const LayoutChange changes[] = {
+        {"layer moved", [](GameObject&, GameObject& l, GameObject&,
+                           GameObject&) { l.rectTransform().anchoredPosition += glm::vec2(7, -3); }},
+        {"layer resized",
+         [](GameObject&, GameObject& l, GameObject&, GameObject&) {
+             l.rectTransform().sizeDelta = {300, 90};
+         }},
+        {"layer anchors",
+         [](GameObject&, GameObject& l, GameObject&, GameObject&) {
+             l.rectTransform().anchorMin = {0, 0};
+             l.rectTransform().anchorMax = {1, 0.5f};
+         }},
+        {"layer pivot",
+         [](GameObject&, GameObject& l, GameObject&, GameObject&) {
+             l.rectTransform().pivot = {0, 1};
+         }},
+        {"layer scaled",
+         [](GameObject&, GameObject& l, GameObject&, GameObject&) {
+             l.transform().setLocalScale({2, 1.5f, 1});
+         }},
+        {"layer turned",
+         [](GameObject&, GameObject& l, GameObject&, GameObject&) {
+             l.transform().setLocalEulerAngles({0, 0, 30});
+         }},
+        {"plain group scaled",
+         [](GameObject&, GameObject&, GameObject& g, GameObject&) {
+             g.transform().setLocalScale({0.5f, 0.5f, 1});
+         }},
+        {"plain group gets a layout",
+         [](GameObject&, GameObject&, GameObject& g, GameObject&) {
+             g.rectTransform() = uitest::centered({20, 0}, {80, 40});
+         }},
+        {"bar moved to the layer",
+         [](GameObject&, GameObject& l, GameObject&, GameObject& b) { b.setParent(&l, false); }},
+        {"screen resized",
+         [](GameObject&, GameObject&, GameObject&, GameObject&) { Display::setVirtualSize(1080, 1000); }},
+        {"canvas matches the width",
+         [](GameObject& root, GameObject&, GameObject&, GameObject&) {
+             root.getComponent<Canvas>()->setMatchWidthOrHeight(0.0f);
+         }},
+        {"the layer becomes the canvas",
+         [](GameObject& root, GameObject& l, GameObject&, GameObject&) {
+             root.getComponent<Canvas>()->setEnabled(false);
+             l.addComponent<Canvas>();
+         }},
+    };
+    for (const LayoutChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        Display::setVirtualSize(450, 800);
+        Canvas* canvas = makeCanvas();
+        GameObject* layer = element("layer", &canvas->gameObject(), uitest::centered({10, 40}, {400, 600}));
+        GameObject* group = GameObject::create("group", layer);
+        group->transform().setLocalScale({0.8f, 0.8f, 1.0f});
+        engine::RectTransform corner = uitest::centered({30, 25}, {60, 9});
+        corner.anchorMin = corner.anchorMax = {0, 0}; // follows the layer's size
+        GameObject* bar = element("bar", group, corner);
+        GameObject* sibling = element("sibling", group, uitest::centered({50, 0}, {60, 9}));
+        const UIRect before = rectOf(*bar).value();
+        (void)rectOf(*sibling); // a neighbour shares the levels above
+        c.change(canvas->gameObject(), *layer, *group, *bar);
+        const UIRect after = rectOf(*bar).value();
+        expectSameRect(after, walkedRect(*bar));
+        EXPECT_NE(after.localToScreen, before.localToScreen); // the change moved the bar
+        expectSameRect(rectOf(*sibling).value(), walkedRect(*sibling));
+        canvas->gameObject().setActive(false); // out of the way of the next case
+    }
 }
 
 } // namespace
