@@ -242,9 +242,9 @@ void Animator::rebind() {
 }
 
 void Animator::syncLayout() {
-    std::shared_ptr<const AnimatorController::Layout> layout = controller_->layout();
-    if (bound_ && layout_ && layout_->stamp == layout->stamp) return;
-    layout_ = std::move(layout);
+    // The animator holds its layout, so an equal pointer is the same layout.
+    if (bound_ && controller_->isCurrentLayout(layout_.get())) return;
+    layout_ = controller_->layout();
     syncParameters();
     // Bones: children found once and held by reference; a bone seen before
     // keeps its rest pose, a new one takes the child's current local values.
@@ -396,12 +396,9 @@ void Animator::jump(int state, float normalizedTime, float fadeSeconds) {
 void Animator::advance(float seconds) {
     if (!controller_ || advancing_ || !isActiveAndEnabled()) return;
     const Guard guard(advancing_);
-    // Event handlers may replace the controller: keep this one alive meanwhile.
-    const std::shared_ptr<const AnimatorController> controller = controller_;
     syncLayout();
-    const std::shared_ptr<const AnimatorController::Layout> layout = layout_;
-    if (controller->states().empty()) return;
-    if (current_.state < 0) current_ = Playback{controller->defaultState(), 0.0};
+    if (controller_->states().empty()) return;
+    if (current_.state < 0) current_ = Playback{controller_->defaultState(), 0.0};
     const std::uint64_t epoch = epoch_;
     double remaining = std::max(0.0, static_cast<double>(seconds) * speed_);
     int taken = 0;
@@ -447,9 +444,11 @@ bool Animator::advancePlayback(Playback& p, double seconds, std::uint64_t epoch)
     const double from = p.time;
     const double to = from + seconds * (state ? state->speed : 1.0);
     if (state && state->clip && !state->clip->events().empty() && to > from) {
-        // Event handlers may change the controller's states: hold the clip.
-        const std::shared_ptr<const AnimationClip> clip = state->clip;
-        const std::shared_ptr<const AnimatorController> controller = controller_;
+        // Event handlers may change the controller's states or replace the
+        // controller: from the first event that fires, hold both.
+        const AnimationClip* clip = state->clip.get();
+        std::shared_ptr<const AnimationClip> heldClip;
+        std::shared_ptr<const AnimatorController> heldController;
         // An event at time t of loop k sits at k * length + t of the play; it
         // fires in the step whose span [from, to) holds that moment.
         const double length = clip->effectiveLength();
@@ -466,8 +465,12 @@ bool Animator::advancePlayback(Playback& p, double seconds, std::uint64_t epoch)
                 const double at = std::max(0.0, base + e.time - kTimeEpsilon);
                 if (at < from) continue;
                 if (at >= to) break;
+                if (!heldClip) {
+                    heldClip = state->clip;
+                    heldController = controller_;
+                }
                 p.time = base + e.time; // handlers read the event's own moment
-                if (!dispatch(*controller, *clip, e, epoch)) return false;
+                if (!dispatch(*heldController, *clip, e, epoch)) return false;
             }
         }
     }

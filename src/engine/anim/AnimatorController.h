@@ -151,6 +151,11 @@ public:
     // Animators hold on to the layout they use, so a change never pulls it
     // from under them.
     [[nodiscard]] std::shared_ptr<const Layout> layout() const;
+    // Whether layout is the one in use now; cheaper than layout() for the
+    // animators that ask every step.
+    [[nodiscard]] bool isCurrentLayout(const Layout* layout) const noexcept {
+        return layout && layout_.get() == layout;
+    }
 
     // Writes line to the log the first time key is reported for this controller,
     // so a content mistake shows once rather than every frame for every unit.
