@@ -22,6 +22,17 @@ Registry& registry() {
     return r;
 }
 
+// Animators lie scattered through memory, and a step waits for each one's
+// cache lines in turn; asking for them a few animators ahead lets those loads
+// overlap with the work on the one in hand.
+constexpr std::size_t kPrefetchAhead = 4;
+
+void prefetch(const Animator& a) {
+    const char* bytes = reinterpret_cast<const char*>(&a);
+    for (std::size_t offset = 0; offset < sizeof(Animator); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 } // namespace
 
 void AnimationSystem::compact() {
@@ -54,8 +65,11 @@ void AnimationSystem::stepAll(float deltaTime, float unscaledDeltaTime) {
     if (r.stepping) return; // a handler asking for a nested pass gets none
     r.stepping = true;
     const std::size_t n = r.list.size();
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n)
+            if (const Animator* ahead = r.list[i + kPrefetchAhead]) prefetch(*ahead);
         if (Animator* a = r.list[i]) a->advance(a->unscaledTime() ? unscaledDeltaTime : deltaTime);
+    }
     r.stepping = false;
     if (r.holes > 0) compact();
 }
