@@ -112,14 +112,11 @@ engine::GameObject* GameObjectPool::CreateObjectNonStatic(const engine::Template
 }
 
 void GameObjectPool::reclaimDestroyed(ClonePool& pool) {
-    for (auto it = instanceMap.begin(); it != instanceMap.end();) {
-        if (!it->first && it->second.get() == &pool) {
-            pool.ReleaseItem(it->first);
-            it = instanceMap.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // The pool's handed-out clones are those of instanceMap that name it: look
+    // at those alone, not at the clones of every template.
+    for (const engine::Ref<engine::GameObject>& gone :
+         pool.ReleaseWhere([](const engine::Ref<engine::GameObject>& clone) { return !clone; }))
+        instanceMap.erase(gone);
 }
 
 void GameObjectPool::ReleaseObjectNonStatic(engine::GameObject* clone) {

@@ -94,6 +94,21 @@ public:
         lookup.erase(it);
     }
 
+    // Takes back every handed-out item for which pred is true and returns them.
+    // Walks the handed-out items only, not the whole pool.
+    template <class Pred> std::vector<T> ReleaseWhere(Pred pred) {
+        std::vector<T> released;
+        for (auto it = lookup.begin(); it != lookup.end();) {
+            if (pred(it->first)) {
+                it->second->Release();
+                released.push_back(it->first);
+                it = lookup.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return released;
+    }
     // The same for an item of unknown static type. An item that is not a T is a
     // programming fault and raises std::bad_any_cast.
     template <class Any>

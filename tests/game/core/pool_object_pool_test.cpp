@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <string>
@@ -119,6 +120,19 @@ TEST(ObjectPoolTest, ReleaseTakesBackOnlyHandedOutItems) {
 
     p.pool.ReleaseItem(b);
     EXPECT_EQ(p.pool.CountUsedItems(), 0);
+}
+
+TEST(ObjectPoolTest, ReleaseWhereTakesBackTheMatchingHandedOutItemsOnly) {
+    NumberedPool p(6);
+    p.take(4); // 1, 2, 3, 4 handed out; 0 and 5 stay free
+    std::vector<int> released = p.pool.ReleaseWhere([](int item) { return item % 2 == 0; });
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<int>{2, 4})); // 0 is even but was never handed out
+    EXPECT_EQ(p.pool.CountUsedItems(), 2);
+    EXPECT_EQ(p.pool.Count(), 6);
+    EXPECT_TRUE(p.pool.ReleaseWhere([](int) { return false; }).empty());
+    // The slots taken back are free again: 5, then around to 0 and 2.
+    EXPECT_EQ(p.take(3), (std::vector<int>{5, 0, 2}));
 }
 
 TEST(ObjectPoolTest, UntypedReleaseWorksForTheItemTypeAndRefusesOthers) {
