@@ -78,6 +78,7 @@ std::uint32_t Impl::allocate(Kind kind, ObjectId target) {
     n.inUse = true;
     n.kind = kind;
     n.target = target;
+    ++targetsInBucket[bucketOf(target)];
     pending.push_back(index);
     return index;
 }
@@ -205,8 +206,10 @@ int Impl::killTweensOf(ObjectId target, bool completeFirst) {
             }
         }
     };
-    visit(running);
-    visit(pending);
+    if (targetsInBucket[bucketOf(target)] > 0) {
+        visit(running);
+        visit(pending);
+    }
     if (canFreeNow()) {
         sweep(running);
         sweep(pending);
@@ -569,6 +572,7 @@ void Impl::freeTree(std::uint32_t index) {
     Node& n = nodes[index];
     for (const Child& c : n.children)
         if (c.node != kNone) freeTree(c.node);
+    --targetsInBucket[bucketOf(n.target)];
     const std::uint32_t generation = n.generation + 1;
     n = Node{};
     n.generation = generation;

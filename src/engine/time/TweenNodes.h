@@ -7,6 +7,7 @@
 #include "engine/time/Tween.h"
 #include "engine/time/TweenManager.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <glm/glm.hpp>
@@ -116,6 +117,14 @@ struct TweenManager::Impl {
     std::vector<std::uint32_t> pending; // made since the current or last tick began
     bool ticking = false;
     int completing = 0; // depth of complete() calls made outside a tick
+    // How many records in use have a target in each bucket (by the target's
+    // slot). A bucket at 0 means the target has no tweens, so killTweensOf can
+    // skip its walk: units and bullets ask it at every shot, mostly in vain.
+    static constexpr std::size_t kTargetBuckets = 4096;
+    std::array<std::uint32_t, kTargetBuckets> targetsInBucket{};
+    [[nodiscard]] static std::size_t bucketOf(ObjectId target) noexcept {
+        return target.index % kTargetBuckets;
+    }
 
     Impl();
 

@@ -256,6 +256,27 @@ TEST_F(TweenTiming, KillTweensOfStopsOnlyThatTargetsTweensAndSequences) {
     EXPECT_EQ(tween::killTweensOf(nullptr), 0);
 }
 
+TEST_F(TweenTiming, KillTweensOfFindsEveryTweenStillGoingAfterOthersEnded) {
+    // The manager remembers which targets have tweens at all; tweens and
+    // sequences of the same target that played out, were killed or were
+    // completed must not make it forget the ones still going.
+    GameObject* a = make("a");
+    tween::moveLocalX(a, 1.0f, 0.1f);
+    tween::sequence(a).append(tween::scale(a, 2.0f, 0.1f)).append(tween::moveLocalY(a, 1.0f, 0.1f));
+    frames(20); // both played out and were freed
+    tween::moveLocalZ(a, 1.0f, 0.1f).complete();
+    tween::scale(a, 3.0f, 1.0f).kill();
+    frames(2);
+    EXPECT_EQ(tween::killTweensOf(a), 0);
+    tween::moveLocalX(a, 5.0f, 1.0f);
+    EXPECT_EQ(tween::killTweensOf(a), 1) << "made this frame, not yet ticked";
+    engine::Sequence s = tween::sequence(a);
+    s.append(tween::moveLocalX(a, 2.0f, 1.0f));
+    frames(3);
+    EXPECT_EQ(tween::killTweensOf(a), 1) << "a running sequence";
+    EXPECT_FALSE(s.isActive());
+}
+
 TEST_F(TweenTiming, KillAllStopsEverythingWithoutCalls) {
     int calls = 0;
     std::vector<Tween> all;
