@@ -207,7 +207,8 @@ TEST_F(UiTest, ANestedCanvasIsLaidOutAsAnElement) {
 
 // Rectangles are kept between calls (unit bars ask for their layer's hundreds
 // of times a frame). After any change to what a rectangle comes from, rectOf
-// must give exactly what working it out level by level gives.
+// must give exactly what working it out level by level gives, and placing an
+// element at a screen point must go through its parent as it is now.
 struct LayoutChange {
     const char* what;
     std::function<void(GameObject& root, GameObject& layer, GameObject& group, GameObject& bar)> change;
@@ -289,11 +290,14 @@ TEST_F(UiTest, KeptRectanglesFollowEveryChangeAbove) {
         corner.anchorMin = corner.anchorMax = {0, 0}; // follows the layer's size
         GameObject* bar = element("bar", group, corner);
         GameObject* sibling = element("sibling", group, uitest::centered({50, 0}, {60, 9}));
+        const glm::vec2 spot{100, 200};
+        ASSERT_TRUE(setScreenPosition(*sibling, spot));
         const UIRect before = rectOf(*bar).value();
-        (void)rectOf(*sibling); // a neighbour shares the levels above
         c.change(canvas->gameObject(), *layer, *group, *bar);
         const UIRect after = rectOf(*bar).value();
         expectSameRect(after, walkedRect(*bar));
+        ASSERT_TRUE(setScreenPosition(*bar, spot)); // placed through the changed parent
+        expectVec(screenPosition(*bar).value(), spot);
         EXPECT_NE(after.localToScreen, before.localToScreen); // the change moved the bar
         expectSameRect(rectOf(*sibling).value(), walkedRect(*sibling));
         canvas->gameObject().setActive(false); // out of the way of the next case
