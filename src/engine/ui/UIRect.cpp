@@ -101,6 +101,9 @@ UIRect childRect(const UIRect& parent, const GameObject& child) {
 namespace {
 
 Canvas* enabledCanvas(const GameObject& o) {
+    // Most objects have no canvas at all: the object's kept component lookup
+    // says so without a cast per component.
+    if (!o.getComponent<Canvas>()) return nullptr;
     for (const auto& c : o.components())
         if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled())
             return canvas;
