@@ -237,6 +237,7 @@ const LocalPose* Animator::bonePose(std::size_t i) const noexcept {
 
 void Animator::rebind() {
     bones_.clear();
+    boneLayout_.reset();
     bound_ = false;
     if (controller_) syncLayout();
 }
@@ -248,28 +249,34 @@ void Animator::syncLayout() {
     syncParameters();
     // Bones: children found once and held by reference; a bone seen before
     // keeps its rest pose, a new one takes the child's current local values.
-    std::vector<Bone> old = std::move(bones_);
+    const std::vector<Bone> old = std::move(bones_);
+    const std::shared_ptr<const AnimatorController::Layout> oldLayout = std::move(boneLayout_);
+    const std::vector<std::string> noPaths;
+    const std::vector<std::string>& oldPaths = oldLayout ? oldLayout->bonePaths : noPaths;
     bones_.clear();
+    boneLayout_ = layout_;
     GameObject& owner = gameObject();
     for (std::size_t i = 0; i < layout_->bonePaths.size(); ++i) {
+        const std::string& path = layout_->bonePaths[i];
         Bone b;
-        b.path = layout_->bonePaths[i];
         b.channels = layout_->boneChannels[i];
-        GameObject* target = b.path.empty() ? &owner : owner.find(b.path);
+        GameObject* target = path.empty() ? &owner : owner.find(path);
         b.target = target;
-        auto seen = std::find_if(old.begin(), old.end(), [&](const Bone& o) { return o.path == b.path; });
-        if (seen != old.end() && seen->target == b.target) {
-            b.rest = seen->rest;
+        const auto seen = std::find(oldPaths.begin(), oldPaths.end(), path);
+        const auto at = static_cast<std::size_t>(seen - oldPaths.begin());
+        const Bone* before = at < old.size() ? &old[at] : nullptr;
+        if (before && before->target == b.target) {
+            b.rest = before->rest;
         } else if (target) {
             const Transform& t = target->transform();
             b.rest.position = t.localPosition();
             b.rest.rotation = t.localRotation();
             b.rest.scale = t.localScale();
         } else {
-            controller_->reportOnce("bone:" + b.path, "Animator on \"" + owner.name() + "\": no child \"" +
-                                                          b.path + "\" to animate");
+            controller_->reportOnce("bone:" + path, "Animator on \"" + owner.name() + "\": no child \"" +
+                                                        path + "\" to animate");
         }
-        bones_.push_back(std::move(b));
+        bones_.push_back(b);
     }
     pose_.resize(bones_.size());
     for (std::size_t i = 0; i < bones_.size(); ++i)
@@ -398,6 +405,7 @@ void Animator::advance(float seconds) {
     const Guard guard(advancing_);
     syncLayout();
     if (controller_->states().empty()) return;
+    prefetchBoneTransforms();
     if (current_.state < 0) current_ = Playback{controller_->defaultState(), 0.0};
     const std::uint64_t epoch = epoch_;
     double remaining = std::max(0.0, static_cast<double>(seconds) * speed_);
@@ -535,6 +543,18 @@ void Animator::evaluate(std::vector<LocalPose>& out) {
         o.rotation = glm::normalize(glm::slerp(a.rotation, b.rotation, w));
         o.scale = glm::mix(a.scale, b.scale, w);
     }
+}
+
+void Animator::prefetchBoneTransforms() const {
+    // The bones' objects lie apart in memory; asking for their local values
+    // now lets the loads run while the step takes transitions, fires events
+    // and samples the clips, instead of one by one when the pose is applied.
+    for (const Bone& b : bones_)
+        if (GameObject* target = b.target.get()) {
+            const Transform& t = target->transform();
+            __builtin_prefetch(&t.localPosition());
+            __builtin_prefetch(&t.localScale());
+        }
 }
 
 void Animator::applyPose() {

@@ -119,10 +119,11 @@ private:
         int integer = 0;
         bool flag = false;
     };
+    // What every step reads of a bone, kept small and together; its path is
+    // that of the layout the bones were bound with (boneLayout_).
     struct Bone {
-        std::string path;
-        Ref<GameObject> target;
         LocalPose rest;
+        Ref<GameObject> target;
         std::uint8_t channels = 0;
     };
 
@@ -148,12 +149,14 @@ private:
                                 const AnimationEvent& event, std::uint64_t epoch);
     void sample(const Playback& p, std::vector<LocalPose>& out) const;
     void evaluate(std::vector<LocalPose>& out);
+    void prefetchBoneTransforms() const;
     void applyPose();
 
     std::shared_ptr<const AnimatorController> controller_;
     std::shared_ptr<const AnimatorController::Layout> layout_;
     std::vector<Value> values_;
     std::vector<Bone> bones_;
+    std::shared_ptr<const AnimatorController::Layout> boneLayout_;
     bool bound_ = false;
     Playback current_;
     Playback next_;

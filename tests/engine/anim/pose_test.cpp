@@ -158,6 +158,42 @@ TEST_F(PoseTest, TheEmptyPathIsTheObjectItselfAndMissingChildrenAreSkipped) {
     EXPECT_FLOAT_EQ(u.object->transform().localScale().x, 2.0f);
 }
 
+// When the bones are bound again (the controller gained a state, or another
+// controller came), a bone bound before keeps its rest pose: the posed value
+// it shows at that moment must not become its rest.
+TEST_F(PoseTest, BonesBoundBeforeKeepTheirRestPoseWhenTheLayoutChanges) {
+    struct Case {
+        const char* name;
+        bool newController; // else the same controller gains a state
+    };
+    for (const Case& k : {Case{"state added", false}, Case{"new controller", true}}) {
+        SCOPED_TRACE(k.name);
+        auto raise = clip("raise", 1.0f, true);
+        raise->track("body/armR").rotation(0.0f, aboutY(70)).rotation(1.0f, aboutY(70));
+        auto idle = clip("idle", 1.0f, true);
+        idle->track("body").position(0.0f, {0, 0.2f, 0}).position(1.0f, {0, 0.2f, 0});
+        auto c = std::make_shared<AnimatorController>();
+        c->addState("Raise", raise);
+        Unit u = makeUnit(c);
+        u.arm->transform().setLocalRotation(aboutY(-15));
+        frame();
+        ASSERT_TRUE(sameRotation(u.arm->transform().localRotation(), aboutY(70)));
+        if (k.newController) {
+            auto other = std::make_shared<AnimatorController>();
+            other->addState("Raise", raise).addState("Idle", idle);
+            u.animator->setController(other);
+        } else {
+            c->addState("Idle", idle);
+        }
+        frame();
+        u.animator->play("Idle");
+        frame();
+        EXPECT_TRUE(sameRotation(u.arm->transform().localRotation(), aboutY(-15)));
+        EXPECT_NEAR(u.body->transform().localPosition().y, 0.2f, 1e-6f);
+        engine::destroy(u.object);
+    }
+}
+
 TEST_F(PoseTest, RebindTakesTheCurrentValuesAsTheRestPose) {
     auto nod = clip("nod", 1.0f, true);
     nod->track("body").rotation(0.0f, aboutY(30));
