@@ -414,7 +414,15 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
         // beyond the window, so they reach out without end.
         const double discReach = (static_cast<double>(shape.radius) + reach) * (1.0 + 1e-6) + 1e-6;
         const double slack = 1e-6 * cellSize_;
-        for (int z = rowOf(box.min.z - reach), z1 = rowOf(box.max.z + reach); z <= z1; ++z) {
+        const int firstRow = rowOf(box.min.z - reach), lastRow = rowOf(box.max.z + reach);
+        // Room, once, for every item of those rows (rows are runs one after
+        // another); what touches is written from `base` on.
+        const std::size_t base = partners_.size();
+        std::size_t kept = 0;
+        if (round)
+            partners_.resize(base + bodyStart_[static_cast<std::size_t>(lastRow + 1) * columns_] -
+                             bodyStart_[static_cast<std::size_t>(firstRow) * columns_]);
+        for (int z = firstRow; z <= lastRow; ++z) {
             const std::size_t row = static_cast<std::size_t>(z) * columns_;
             int rx0 = x0, rx1 = x1;
             if (round) {
@@ -436,50 +444,56 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
                     if (wants & bodyItems_[k].layerBit) testItem(t, bodyItems_[k]);
                 continue;
             }
-            // A round trigger (the usual range sphere) against round bodies:
-            // first which of the row's items touch (over plain arrays, so the
-            // compiler can test several at once), then their indices, with no
-            // branch to guess wrong. Boxes never touch here (NaN radius) and
-            // are tested on their own.
-            const std::uint32_t count = e - k0;
-            touches_.resize(count);
-            const float cx = shape.centre.x, cy = shape.centre.y, cz = shape.centre.z;
-            const float tr = shape.radius, th = shape.halfSegment;
-            const float* xs = bodyX_.data() + k0;
-            const float* ys = bodyY_.data() + k0;
-            const float* zs = bodyZ_.data() + k0;
-            const float* rs = bodyRadius_.data() + k0;
-            const float* hs = bodyHalf_.data() + k0;
-            const std::uint32_t* bits = bodyLayerBit_.data() + k0;
-            std::uint8_t* hit = touches_.data();
-            for (std::uint32_t k = 0; k < count; ++k) {
-                const float dx = cx - xs[k];
-                const float dz = cz - zs[k];
-                const float dy = std::max(0.0f, std::abs(cy - ys[k]) - (th + hs[k]));
-                const float r = tr + rs[k];
-                hit[k] = static_cast<std::uint8_t>((dx * dx + dy * dy + dz * dz <= r * r) &
-                                                   ((wants & bits[k]) != 0));
-            }
-            const std::size_t n = partners_.size();
-            partners_.resize(n + count);
-            std::uint32_t* out = partners_.data() + n;
-            std::size_t kept = 0;
-            const std::uint32_t* indices = bodyIndex_.data() + k0;
-            for (std::uint32_t k = 0; k < count; ++k) {
-                out[kept] = indices[k];
-                kept += hit[k];
-            }
-            for (std::uint32_t k = k0; gridHasBoxes_ && k < e; ++k) {
-                const Item& item = bodyItems_[k];
-                if (!item.round && (wants & item.layerBit) && tp.box.overlaps(proxies_[item.index].box) &&
-                    physics::overlaps(shape, proxies_[item.index].shape))
-                    out[kept++] = item.index;
-            }
-            partners_.resize(n + kept);
+            kept += touchingBodies(shape, wants, k0, e, partners_.data() + base + kept);
         }
+        if (round) partners_.resize(base + kept);
     }
     for (const std::uint32_t j : largeBodies_)
         test(j);
+}
+
+std::size_t PhysicsWorld::touchingBodies(const physics::WorldShape& shape, std::uint32_t wants,
+                                         std::uint32_t k0, std::uint32_t e, std::uint32_t* out) const {
+    // A round trigger (the usual range sphere) against the round bodies of
+    // items [k0, e): a block at a time, first which touch (over plain arrays,
+    // so the compiler can test several at once), then their indices, with no
+    // branch to guess wrong. Boxes never touch there (NaN radius): they are
+    // tested on their own.
+    const float cx = shape.centre.x, cy = shape.centre.y, cz = shape.centre.z;
+    const float tr = shape.radius, th = shape.halfSegment;
+    std::size_t kept = 0;
+    constexpr std::uint32_t kBlock = 64;
+    std::array<std::uint8_t, kBlock> hit;
+    for (std::uint32_t b0 = k0; b0 < e; b0 += kBlock) {
+        const std::uint32_t count = std::min(kBlock, e - b0);
+        const float* xs = bodyX_.data() + b0;
+        const float* ys = bodyY_.data() + b0;
+        const float* zs = bodyZ_.data() + b0;
+        const float* rs = bodyRadius_.data() + b0;
+        const float* hs = bodyHalf_.data() + b0;
+        const std::uint32_t* bits = bodyLayerBit_.data() + b0;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const float dx = cx - xs[k];
+            const float dz = cz - zs[k];
+            const float dy = std::max(0.0f, std::abs(cy - ys[k]) - (th + hs[k]));
+            const float r = tr + rs[k];
+            hit[k] =
+                static_cast<std::uint8_t>((dx * dx + dy * dy + dz * dz <= r * r) & ((wants & bits[k]) != 0));
+        }
+        const std::uint32_t* indices = bodyIndex_.data() + b0;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            out[kept] = indices[k];
+            kept += hit[k];
+        }
+    }
+    for (std::uint32_t k = k0; gridHasBoxes_ && k < e; ++k) {
+        const Item& item = bodyItems_[k];
+        const Proxy& o = proxies_[item.index];
+        if (!item.round && (wants & item.layerBit) && physics::boundsOf(shape).overlaps(o.box) &&
+            physics::overlaps(shape, o.shape))
+            out[kept++] = item.index;
+    }
+    return kept;
 }
 
 void PhysicsWorld::scanTriggers(std::uint32_t t) {

@@ -151,6 +151,10 @@ private:
     void queryTrigger(std::uint32_t t);
     void sortPartners();
     void scanBodies(std::uint32_t t);
+    // Writes to out the bodies among grid items [k0, e) that touch a round
+    // trigger's shape; returns how many.
+    std::size_t touchingBodies(const physics::WorldShape& shape, std::uint32_t wants, std::uint32_t k0,
+                               std::uint32_t e, std::uint32_t* out) const;
     void scanTriggers(std::uint32_t t);
     void testItem(std::uint32_t t, const Item& item);
     void testExact(std::uint32_t t, std::uint32_t j);
@@ -210,7 +214,6 @@ private:
     // The body items by field (a box's radius is NaN), and whether any is a box.
     std::vector<float> bodyX_, bodyY_, bodyZ_, bodyRadius_, bodyHalf_;
     std::vector<std::uint32_t> bodyLayerBit_, bodyIndex_;
-    std::vector<std::uint8_t> touches_; // scratch: which items of a row touch
     bool gridHasBoxes_ = false;
     std::vector<double> medianScratch_;
     std::vector<std::uint32_t> stamp_;
