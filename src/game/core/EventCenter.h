@@ -28,6 +28,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -151,7 +152,10 @@ public:
     requires std::is_member_function_pointer_v<Method> && std::invocable<Method, Object*, const Args&...>
     CallBack(Object* object, Method method)
         : owner_(eventbus_detail::ownerAddress(object)), key_(eventbus_detail::makeKey(method)),
-          function_([object, method](const Args&... args) { std::invoke(method, object, args...); }) {}
+          member_(&callMember<Object, Method>), object_(object) {
+        static_assert(sizeof(Method) <= sizeof(method_) && std::is_trivially_copyable_v<Method>);
+        std::memcpy(method_, &method, sizeof(Method));
+    }
 
     // Any callable; identity (owner, key).
     template <typename Owner, typename Key, typename F>
@@ -162,7 +166,12 @@ public:
     key_(eventbus_detail::makeKey(eventbus_detail::key_t<Key>(std::forward<Key>(key)))),
     function_(std::forward<F>(function)) {}
 
-    void operator()(const Args&... args) const { function_(args...); }
+    void operator()(const Args&... args) const {
+        if (member_)
+            member_(*this, args...);
+        else
+            function_(args...);
+    }
 
     [[nodiscard]] const void* owner() const noexcept { return owner_; }
 
@@ -177,8 +186,22 @@ private:
     CallBack(const void* owner, std::shared_ptr<const eventbus_detail::HandlerKey> key)
         : owner_(owner), key_(std::move(key)) {}
 
+    template <typename Object, typename Method>
+    static void callMember(const CallBack& self, const Args&... args) {
+        Method method;
+        std::memcpy(&method, self.method_, sizeof(Method));
+        std::invoke(method, static_cast<Object*>(const_cast<void*>(self.object_)), args...);
+    }
+
     const void* owner_;
     std::shared_ptr<const eventbus_detail::HandlerKey> key_;
+    // A member handler is kept as its object and method, called through
+    // member_: a closure of both would not fit std::function's own room and
+    // would sit on the heap, one more cache miss for each of the thousands of
+    // units a broadcast calls. Any other callable is in function_.
+    void (*member_)(const CallBack&, const Args&...) = nullptr;
+    const void* object_ = nullptr;
+    alignas(void*) unsigned char method_[2 * sizeof(void*)] = {};
     Function function_;
 };
 

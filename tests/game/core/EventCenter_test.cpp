@@ -180,6 +180,32 @@ TEST_F(EventCenterTest, BaseAndDerivedPointersNameTheSameSubscriber) {
     EXPECT_FALSE(EventCenter::HasEntry(EventType::GameOver));
 }
 
+// A handler declared virtual in a base and overridden.
+class Hearer {
+public:
+    virtual ~Hearer() = default;
+    virtual void hear(int force) { heard = "base " + std::to_string(force); }
+    std::string heard;
+};
+class LoudHearer : public Other, public Hearer {
+public:
+    void hear(int force) override { heard = "override " + std::to_string(force); }
+};
+
+TEST_F(EventCenterTest, AMemberHandlerIsCalledOnItsOwnPartAndThroughItsOverride) {
+    Journal journal;
+    Composite composite(journal);
+    LoudHearer loud;
+    // Subscribed through their second bases, which do not start where the objects do.
+    Listener* part = &composite;
+    Hearer* hearer = &loud;
+    EventCenter::AddListener<int>(EventType::GameOver, part, &Listener::onForce);
+    EventCenter::AddListener<int>(EventType::GameOver, hearer, &Hearer::hear);
+    EventCenter::Broadcast(EventType::GameOver, 3);
+    EXPECT_EQ(journal, Journal{"composite:force 3"});
+    EXPECT_EQ(loud.heard, "override 3");
+}
+
 TEST_F(EventCenterTest, RemovingTheOnlyHandlerDeletesTheEntryAndASecondRemovalFails) {
     Journal journal;
     Listener l("l", journal);
@@ -259,8 +285,8 @@ TEST_F(EventCenterTest, ManyLeavingKeepTheOthersInOrder) {
     EventCenter::AddListener<int>(EventType::CreateSoldier, &purger, "purge", [&](int) {
         for (int i = 1; i < 60; i += 2)
             if (i % 3 != 0)
-                EventCenter::RemoveListener<int>(EventType::CreateSoldier,
-                                                 units[static_cast<std::size_t>(i)].get(), &Listener::onForce);
+                EventCenter::RemoveListener<int>(
+                    EventType::CreateSoldier, units[static_cast<std::size_t>(i)].get(), &Listener::onForce);
         EventCenter::RemoveListener<int>(EventType::CreateSoldier, &purger, "purge");
     });
     Listener late("late", journal);
