@@ -547,14 +547,18 @@ void Animator::evaluate(std::vector<LocalPose>& out) {
 
 void Animator::prefetchBoneTransforms() const {
     // The bones' objects lie apart in memory; asking for their local values
-    // now lets the loads run while the step takes transitions, fires events
-    // and samples the clips, instead of one by one when the pose is applied.
+    // (to be written) now lets the loads run while the step takes
+    // transitions, fires events and samples the clips, instead of one by one
+    // when the pose is applied. The same goes for the pose the step writes.
     for (const Bone& b : bones_)
         if (GameObject* target = b.target.get()) {
             const Transform& t = target->transform();
-            __builtin_prefetch(&t.localPosition());
-            __builtin_prefetch(&t.localScale());
+            __builtin_prefetch(&t.localPosition(), 1);
+            __builtin_prefetch(&t.localScale(), 1);
         }
+    const char* pose = reinterpret_cast<const char*>(pose_.data());
+    for (std::size_t offset = 0; offset < pose_.size() * sizeof(LocalPose); offset += 64)
+        __builtin_prefetch(pose + offset, 1);
 }
 
 void Animator::applyPose() {
