@@ -13,7 +13,9 @@
 namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
-}
+// How many entries ahead the frame loops prefetch a component.
+constexpr std::size_t kPrefetchAhead = 6;
+} // namespace
 
 Engine::Engine() : tweens_(std::make_unique<TweenManager>()) {
     previous_ = gCurrent;
@@ -126,6 +128,11 @@ template <class Fn> void Engine::forEachActive(std::uint8_t hook, Fn&& fn) {
     // Components enabled during the pass join from the next pass on.
     const std::size_t n = active_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // The components are all over memory: ask a few turns ahead for the
+        // one that will be called then, so that its cache miss overlaps the
+        // calls in between instead of stalling this loop.
+        if (i + kPrefetchAhead < n && (active_[i + kPrefetchAhead].hooks & hook))
+            __builtin_prefetch(active_[i + kPrefetchAhead].component);
         const ActiveEntry e = active_[i];
         if (!(e.hooks & hook)) continue;
         fn(e.component);
