@@ -32,6 +32,8 @@ Registry& registry() {
 constexpr float kMovedTolerance = 1e-3f;
 // Slower than this the object keeps facing where it faced.
 constexpr float kTurnMinSpeed = 0.01f;
+// How many agents ahead the write-back prefetches one.
+constexpr std::size_t kPrefetchAhead = 6;
 
 } // namespace
 
@@ -158,8 +160,15 @@ void NavSystem::step(float dt) {
         }
     }
     crowd_->step(dt);
-    for (NavMeshAgent* a : r.list)
+    // The crowd's step has pushed the agents out of the cache: ask a few
+    // turns ahead for the next ones, so that their misses overlap.
+    const std::size_t n = r.list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n)
+            if (const NavMeshAgent* next = r.list[i + kPrefetchAhead]) __builtin_prefetch(&next->crowdId_);
+        NavMeshAgent* a = r.list[i];
         if (a && a->crowdId_ != Crowd::kNoAgent) writeBack(*a, dt);
+    }
 }
 
 void NavSystem::writeBack(NavMeshAgent& agent, float dt) {
