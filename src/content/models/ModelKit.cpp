@@ -324,4 +324,13 @@ engine::Bounds modelBounds(const engine::GameObject* root) {
     return out;
 }
 
+engine::GameObject* meshPart(engine::GameObject* parent, const std::string& name, const glm::vec3& position,
+                             const std::shared_ptr<engine::Mesh>& mesh,
+                             const std::shared_ptr<engine::Material>& material) {
+    engine::GameObject* o = engine::GameObject::create(name, parent);
+    o->transform().setLocalPosition(position);
+    o->addComponent<engine::MeshRenderer>(mesh, material);
+    return o;
+}
+
 } // namespace content::models

@@ -104,6 +104,12 @@ void prism(engine::MeshBuilder& b, const std::vector<glm::vec2>& outline, float 
 void pyramid(engine::MeshBuilder& b, const glm::vec2& base, float height, const glm::vec4& color,
              const glm::mat4& placement = glm::mat4(1.0f));
 
+// A child object at a local position that draws a mesh with a material: one
+// part of a model made without a rig (the chest, the potions).
+engine::GameObject* meshPart(engine::GameObject* parent, const std::string& name, const glm::vec3& position,
+                             const std::shared_ptr<engine::Mesh>& mesh,
+                             const std::shared_ptr<engine::Material>& material);
+
 // Placement shortcut: at(position, euler degrees, scale).
 [[nodiscard]] inline glm::mat4 at(const glm::vec3& p, const glm::vec3& euler = glm::vec3(0.0f),
                                   const glm::vec3& scale = glm::vec3(1.0f)) {

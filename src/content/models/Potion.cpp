@@ -77,14 +77,6 @@ private:
     float time_ = 0.0f;
 };
 
-GameObject* part(GameObject* parent, const std::string& name, const vec3& pos,
-                 const std::shared_ptr<engine::Mesh>& mesh, const std::shared_ptr<engine::Material>& mat) {
-    GameObject* o = GameObject::create(name, parent);
-    o->transform().setLocalPosition(pos);
-    o->addComponent<engine::MeshRenderer>(mesh, mat);
-    return o;
-}
-
 const std::shared_ptr<engine::Material>& glassMaterial() {
     static const std::shared_ptr<engine::Material> m = [] {
         auto mat = engine::Material::create({0.78f, 0.93f, 1.0f, 0.26f}, engine::Shading::Lit,
@@ -230,17 +222,17 @@ GameObject* buildEnergyPotion(GameObject* parent, const std::shared_ptr<engine::
 
     GameObject* root = GameObject::create("potionModel", parent);
     GameObject* bottle = GameObject::create("bottle", root);
-    part(bottle, "glass", {0, 0, 0}, glass, glassMaterial());
-    part(bottle, "neck", {0, 0, 0}, neck, glassMaterial());
-    part(bottle, "cork", {0, 0, 0}, solid, modelMaterial());
-    part(bottle, "shine", {0, 0, 0}, shine, glowMaterial());
+    meshPart(bottle, "glass", {0, 0, 0}, glass, glassMaterial());
+    meshPart(bottle, "neck", {0, 0, 0}, neck, glassMaterial());
+    meshPart(bottle, "cork", {0, 0, 0}, solid, modelMaterial());
+    meshPart(bottle, "shine", {0, 0, 0}, shine, glowMaterial());
 
     for (int s = 0; s < kPotionStages; ++s) {
         const std::string n = std::to_string(s);
-        GameObject* liquid = part(root, "liquid_" + n, {0, kBodyY, 0}, liquidMesh(s), liquidMaterial);
-        GameObject* bubbles = part(root, "bubbles_" + n, {0, kBodyY, 0}, bubbleMesh(s), liquidMaterial);
-        GameObject* deco = part(root, "deco_" + n, {0, 0, 0}, decoMesh(s), modelMaterial());
-        part(deco, "gems", {0, 0, 0}, gemMesh(s), glowMaterial());
+        GameObject* liquid = meshPart(root, "liquid_" + n, {0, kBodyY, 0}, liquidMesh(s), liquidMaterial);
+        GameObject* bubbles = meshPart(root, "bubbles_" + n, {0, kBodyY, 0}, bubbleMesh(s), liquidMaterial);
+        GameObject* deco = meshPart(root, "deco_" + n, {0, 0, 0}, decoMesh(s), modelMaterial());
+        meshPart(deco, "gems", {0, 0, 0}, gemMesh(s), glowMaterial());
         for (GameObject* o : {liquid, bubbles, deco})
             o->setActive(false);
     }

@@ -18,14 +18,6 @@ using glm::vec4;
 
 constexpr float kLidOpen = -105.0f;
 
-GameObject* part(GameObject* parent, const char* name, const vec3& pos,
-                 const std::shared_ptr<engine::Mesh>& mesh, const std::shared_ptr<engine::Material>& mat) {
-    GameObject* o = GameObject::create(name, parent);
-    o->transform().setLocalPosition(pos);
-    o->addComponent<engine::MeshRenderer>(mesh, mat);
-    return o;
-}
-
 } // namespace
 
 GameObject* buildChest(GameObject* parent) {
@@ -71,9 +63,9 @@ GameObject* buildChest(GameObject* parent) {
         return b.build();
     }();
     GameObject* root = GameObject::create("chest", parent);
-    part(root, "base", {0, 0, 0}, base, modelMaterial());
-    part(root, "lid", {0, 0.62f, -0.39f}, lid, modelMaterial());
-    GameObject* gold = part(root, "coins", {0, 0.58f, 0}, coins, modelMaterial());
+    meshPart(root, "base", {0, 0, 0}, base, modelMaterial());
+    meshPart(root, "lid", {0, 0.62f, -0.39f}, lid, modelMaterial());
+    GameObject* gold = meshPart(root, "coins", {0, 0.58f, 0}, coins, modelMaterial());
     gold->setActive(false);
     return root;
 }
@@ -111,8 +103,8 @@ GameObject* buildPotion(GameObject* parent) {
         return b.build();
     }();
     GameObject* root = GameObject::create("potion", parent);
-    part(root, "bottle", {0, 0, 0}, bottle, modelMaterial());
-    part(root, "liquid", {0, 0.36f, 0}, liquid, glowMaterial());
+    meshPart(root, "bottle", {0, 0, 0}, bottle, modelMaterial());
+    meshPart(root, "liquid", {0, 0.36f, 0}, liquid, glowMaterial());
     return root;
 }
 
