@@ -3,15 +3,14 @@
 // (a fresh install), for the tutorial's overlay, frame and hand tests.
 #pragma once
 
-#include "engine/storage/SettingsStore.h"
-#include "engine/time/Clock.h"
+#include "FreshInstall.h"
 #include "game/core/EventCenter.h"
-#include "game/data/gameDataManager.h"
 #include "game/tutorial/guideManager.h"
 #include "support/LogCapture.h"
 #include "support/UiTestSupport.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tutorialtest {
@@ -24,25 +23,15 @@ protected:
     testsupport::LogCapture log;
     engine::Ref<guideManager> guide;
     std::vector<Tap> started; // theTap at every GuideStart
+    std::optional<FreshInstall> fresh;
 
     void SetUp() override {
         UiTest::SetUp();
-        engine::storage::setSettings(std::make_unique<engine::storage::SettingsStore>(""));
-        gameDataManager::isGuide = false;
-        gameDataManager::Level = {1, 1, 1};
-        gameDataManager::BattleQueue = {2, 1, 0, 0, 0};
-        engine::Time::setTimeScale(1.0f);
+        fresh.emplace(started);
         guide = GameObject::create("guideManager")->addComponent<guideManager>();
-        EventCenter::AddListener(EventType::GuideStart, this, "watch",
-                                 [this] { started.push_back(guideManager::currentTap()); });
     }
     void TearDown() override {
-        EventCenter::RemoveListener(EventType::GuideStart, this, "watch");
-        gameDataManager::isGuide = false;
-        gameDataManager::Level.clear();
-        gameDataManager::BattleQueue.clear();
-        engine::Time::setTimeScale(1.0f);
-        engine::storage::setSettings(nullptr);
+        fresh.reset();
         UiTest::TearDown();
     }
 

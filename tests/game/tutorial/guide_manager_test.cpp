@@ -3,6 +3,7 @@
 // tutorial ends, and the one manager that outlives scene loads.
 #include "game/tutorial/guideManager.h"
 
+#include "FreshInstall.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/EventCenter.h"
@@ -27,22 +28,10 @@ protected:
     testsupport::TestEngine te;
     testsupport::LogCapture log;
     std::vector<Tap> started; // theTap at every GuideStart
+    std::optional<tutorialtest::FreshInstall> fresh;
 
-    void SetUp() override {
-        engine::storage::setSettings(std::make_unique<engine::storage::SettingsStore>(""));
-        gameDataManager::isGuide = false;
-        gameDataManager::Level = {1, 1, 1};
-        gameDataManager::BattleQueue = {2, 1, 0, 0, 0};
-        EventCenter::AddListener(EventType::GuideStart, this, "watch",
-                                 [this] { started.push_back(guideManager::currentTap()); });
-    }
-    void TearDown() override {
-        EventCenter::RemoveListener(EventType::GuideStart, this, "watch");
-        gameDataManager::isGuide = false;
-        gameDataManager::Level.clear();
-        gameDataManager::BattleQueue.clear();
-        engine::storage::setSettings(nullptr);
-    }
+    void SetUp() override { fresh.emplace(started); }
+    void TearDown() override { fresh.reset(); }
 
     static guideManager* makeManager() {
         return GameObject::create("guideManager")->addComponent<guideManager>();
