@@ -104,8 +104,6 @@ void PhysicsWorld::gather() {
     proxies_.clear();
     chains_.clear();
     lineage_.clear();
-    staysHeard_.clear();
-    colliders_.clear();
     activation_.swap(previousActivation_);
     activation_.clear();
     bodies_.clear();
@@ -150,18 +148,15 @@ void PhysicsWorld::gather() {
         p.object = &object;
         p.id = c->id();
         p.serial = c->creationIndex();
-        p.activation = c->activation();
         const auto chain = static_cast<std::uint32_t>(chains_.size());
         for (const GameObject* o = &object; o; o = o->parent())
             chains_.push_back(o);
-        lineage_.push_back(
-            {&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial, p.activation});
+        lineage_.push_back({&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial});
         p.receivers = kUnknown;
         p.receiverCount = 0;
+        p.hearsStay = false;
         proxies_.push_back(p);
-        staysHeard_.push_back(kNotNoted);
-        colliders_.push_back(c);
-        activation_.push_back(p.activation);
+        activation_.push_back(c->activation());
     }
 }
 
@@ -613,29 +608,26 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
     // hears what would change. The others are listed on the same pass, only
     // those still taking part when something was switched off.
     batch_.clear();
-    // Read from small per-proxy arrays: a crowded trigger has a few hundred others.
     for (std::size_t k = from; k < to; ++k) {
-        const std::uint32_t j = pairs_[stays_[k]].second;
-        if (staysHeard_[j] == kNotNoted) noteReceivers(proxies_[j]);
-        if (staysHeard_[j] == kHeard && stillHearsStays(j)) return false;
-        Collider* other = colliders_[j];
+        Proxy& b = proxies_[pairs_[stays_[k]].second];
+        if (b.receivers == kUnknown) noteReceivers(b);
+        if (b.hearsStay && stillHearsStays(b)) return false;
+        Collider* other = b.collider;
         if (listen && (calmNow || (other->isAlive() && other->simulated()))) batch_.push_back(other);
     }
     if (!listen || batch_.empty()) return true; // nobody to tell, or nothing to tell of
     return hearer->onTriggerStays(batch_);      // false: none was told yet, one by one then
 }
 
-bool PhysicsWorld::stillHearsStays(std::uint32_t j) {
+bool PhysicsWorld::stillHearsStays(Proxy& p) {
     // A new unit's components learn at their first stays that they ignore
     // them: from then on its stays need not go one by one any more.
-    const Proxy& p = proxies_[j];
-    bool hears = false;
-    for (std::uint32_t i = p.receivers, e = i + p.receiverCount; i < e && !hears; ++i) {
+    p.hearsStay = false;
+    for (std::uint32_t i = p.receivers, e = i + p.receiverCount; i < e && !p.hearsStay; ++i) {
         const Component* c = receivers_[i];
-        hears = c->isAlive() && !(c->ignoredReports() & Component::kIgnoresStay);
+        p.hearsStay = c->isAlive() && !(c->ignoredReports() & Component::kIgnoresStay);
     }
-    staysHeard_[j] = hears ? kHeard : kIgnored;
-    return hears;
+    return p.hearsStay;
 }
 
 // Memory of anything seen alive during this step stays valid until the end of
@@ -698,7 +690,7 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
     receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
     receivers_.insert(receivers_.end(), kept.list.begin(), kept.list.end());
     receiver.receiverCount = static_cast<std::uint32_t>(kept.list.size());
-    staysHeard_[static_cast<std::size_t>(&receiver - proxies_.data())] = kept.hearsStay ? kHeard : kIgnored;
+    receiver.hearsStay = kept.hearsStay;
 }
 
 inline void PhysicsWorld::tellCurrent(Proxy& receiver, const Proxy& other, Report report) {

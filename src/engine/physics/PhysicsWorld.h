@@ -100,13 +100,13 @@ private:
         int layer;
         std::uint32_t receivers; // where its object's components start in receivers_, or kUnknown
         std::uint32_t receiverCount;
+        bool hearsStay; // some receiver handles stays (valid once receivers are known)
         bool trigger;
         bool large; // tested directly, not through the grid
         Collider* collider;
         GameObject* object;
         ObjectId id;
         std::uint32_t serial;
-        std::uint32_t activation;
         physics::WorldShape shape;
     };
     // A proxy as kept in a grid cell, so that testing a candidate reads memory
@@ -130,14 +130,13 @@ private:
         ObjectId firstId, secondId;
     };
     // What the pair search needs of a proxy besides its shape, kept apart and
-    // small: where its object stands in the tree (the one-body test) and the
-    // pair key's parts.
+    // small: where its object stands in the tree (the one-body test) and its
+    // part of the pair key.
     struct Lineage {
         const GameObject* object;
         std::uint32_t chain; // where its object and its ancestors start in chains_
         int depth;
         std::uint32_t serial;
-        std::uint32_t activation;
     };
     enum class Report { Enter, Stay, Exit };
     static constexpr std::uint32_t kUnknown = 0xffffffffu;
@@ -169,7 +168,7 @@ private:
     bool deliverStayRun(std::size_t from, std::size_t to);
     // Whether a noted receiver still hears stays (it may have learned since
     // that it ignores them); updates the note.
-    bool stillHearsStays(std::uint32_t proxy);
+    bool stillHearsStays(Proxy& p);
     void deliverEnded(const Ended& e);
     void noteReceivers(Proxy& receiver);
     void tellCurrent(Proxy& receiver, const Proxy& other, Report report);
@@ -187,10 +186,6 @@ private:
     std::vector<Proxy> previousProxies_; // what the last step's pairs refer to
     std::vector<const GameObject*> chains_;
     std::vector<Lineage> lineage_; // one per proxy
-    // Per proxy, whether some receiver hears stays (once its receivers are noted).
-    enum : std::uint8_t { kNotNoted, kIgnored, kHeard };
-    std::vector<std::uint8_t> staysHeard_;
-    std::vector<Collider*> colliders_; // per proxy
     // Per proxy, its collider's activation, this step and the last (what the
     // last step's pairs refer to): a pair switched off and on again restarts.
     std::vector<std::uint32_t> activation_, previousActivation_;
