@@ -33,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -123,6 +124,14 @@ template <typename T> const void* ownerAddress(const T* object) {
 }
 
 template <typename T> struct IsMemberFunction : std::is_member_function_pointer<std::decay_t<T>> {};
+
+// The type of a code's first payload value (void for a code without payload).
+template <typename... Args> struct FirstOf { using type = void; };
+template <typename First, typename... Rest> struct FirstOf<First, Rest...> { using type = First; };
+
+template <typename First, typename... Rest> const First& firstOf(const First& first, const Rest&...) {
+    return first;
+}
 
 } // namespace eventbus_detail
 
@@ -239,7 +248,7 @@ public:
     // addressee: see EventCenter::AddListenerFor (nullptr: hears everything).
     void add(const CallBack<Args...>& handler, const engine::GameObject* addressee = nullptr) {
         const std::uint64_t seq = nextSeq_++;
-        slots_.push_back({handler, kNever, seq, addressee, {}});
+        slots_.push_back({handler, kNever, seq, addressee, {}, {}});
         byOwner_[handler.owner()].push_back(seq);
         ++live_;
         if (addressee) {
@@ -273,6 +282,24 @@ public:
         }
     }
 
+    // From now on the live subscriptions equal to the handler are passed by,
+    // without a call, by every broadcast whose first value is `value`; see
+    // EventCenter::PassBy. Returns whether there was one.
+    template <typename Value>
+    requires(sizeof...(Args) > 0) bool passBy(const CallBack<Args...>& handler, const Value& value) {
+        static_assert(kPassable, "only a code whose first payload value is a number can pass handlers by");
+        const auto owned = byOwner_.find(handler.owner());
+        if (owned == byOwner_.end()) return false;
+        bool found = false;
+        for (const std::uint64_t seq : owned->second) {
+            Slot& slot = slotOf(seq);
+            if (!(slot.handler == handler)) continue;
+            slot.passedBy = value;
+            found = true;
+        }
+        return found;
+    }
+
     // Calls the handlers subscribed when it begins, in order, including those
     // taken back while it runs whose turn has not come yet. Handlers taken
     // back stay in place, marked, until no broadcast runs, so that a removal
@@ -297,6 +324,9 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             const Slot& slot = slots_[i]; // a deque: later subscriptions move nothing
             if (slot.removed < start) continue;
+            if constexpr (kPassable) {
+                if (slot.passedBy == eventbus_detail::firstOf(args...)) continue;
+            }
             slot.handler(args...);
         }
     }
@@ -311,12 +341,18 @@ private:
             return std::is_same_v<std::tuple_element_t<0, std::tuple<Args...>>, std::string>;
         }
     }();
+    // Codes whose first payload value is a number can pass handlers by.
+    using First = typename FirstOf<Args...>::type;
+    static constexpr bool kPassable = std::is_integral_v<First>;
+    struct NoValue {};
+    using PassedBy = std::conditional_t<kPassable, std::optional<First>, NoValue>;
     struct Slot {
         CallBack<Args...> handler;
-        std::uint64_t removed;               // the clock when taken back, or kNever
-        std::uint64_t seq;                   // order of subscription: slots stay sorted by it
-        const engine::GameObject* addressee; // heard only broadcasts naming it, or nullptr
-        std::string indexedAs;               // the addressee's name in byName_
+        std::uint64_t removed;                     // the clock when taken back, or kNever
+        std::uint64_t seq;                         // order of subscription: slots stay sorted by it
+        const engine::GameObject* addressee;       // heard only broadcasts naming it, or nullptr
+        std::string indexedAs;                     // the addressee's name in byName_
+        [[no_unique_address]] PassedBy passedBy{}; // broadcasts of this first value pass it by
     };
 
     // Those handlers present now that a broadcast of this name reaches:
@@ -485,6 +521,25 @@ public:
         RemoveListener(
             code, Handler(eventbus_detail::ownerAddress(owner),
                           eventbus_detail::makeKey(eventbus_detail::key_t<Key>(std::forward<Key>(key)))));
+    }
+
+    // From now on, broadcasts of the code whose first payload value is `value`
+    // pass the subscriptions of `method` of `object` by without a call; they
+    // keep their place in the order for all other broadcasts. This is for a
+    // handler that, from some moment on, returns at once for that value (a
+    // soldier, once it knows its side, ignores its own side's announcements):
+    // the thousands of calls that would do nothing are then not made. A later
+    // call replaces the value. Only for codes whose first value is a number;
+    // nothing happens when the handler is not subscribed.
+    template <typename... Args, typename Object, typename Method, typename Value>
+    requires std::is_member_function_pointer_v<Method>
+    static void PassBy(EventType code, Object* object, Method method, const Value& value) {
+        using Handler = CallBack<eventbus_detail::payload_t<Args>...>;
+        auto& table = m_EventTable();
+        const auto it = table.find(code);
+        if (it == table.end() || it->second->signature() != std::type_index(typeid(Handler))) return;
+        static_cast<eventbus_detail::Entry<eventbus_detail::payload_t<Args>...>&>(*it->second)
+            .passBy(Handler(eventbus_detail::ownerAddress(object), eventbus_detail::makeKey(method)), value);
     }
 
     // Calls every handler of the code with the payload values. A code nobody

@@ -43,6 +43,9 @@ void soldierControl::initNewComponent() {
     role = self.getComponent<roleProperties>();
     roleProperties* r = role.get();
     if (!r) return;
+    // FindNewEnemy ignores its own side's announcements, and a unit's side is
+    // fixed from here on: the bus need not call it for them at all.
+    EventCenter::PassBy<int>(EventType::CreateSoldier, this, &soldierControl::FindNewEnemy, r->force);
     aimLeader = unitLinks::leaderOf(r->force != 0 ? 0 : 1);
     if (static_cast<int>(r->Attribute.ID) <= 4)
         if (auto material = unitLinks::materialOf(r->force))

@@ -251,6 +251,49 @@ TEST_F(EventCenterTest, ADoubleSubscriptionIsCalledTwiceAndRemovedTwice) {
     EXPECT_FALSE(EventCenter::HasEntry(EventType::GameOver));
 }
 
+TEST_F(EventCenterTest, APassedByHandlerMissesOnlyItsValueAndKeepsItsPlace) {
+    // b passes by force 0 with one of its two handlers; every other call and
+    // the order stay as they were.
+    Journal journal;
+    Listener a("a", journal), b("b", journal), c("c", journal);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &a, &Listener::onForce);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &b, &Listener::onForce);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &b, &Listener::onOtherForce);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &c, &Listener::onForce);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &b, &Listener::onForce); // twice
+    EventCenter::PassBy<int>(EventType::CreateSoldier, &b, &Listener::onForce, 0);
+
+    auto heard = [&](int force) {
+        journal.clear();
+        EventCenter::Broadcast(EventType::CreateSoldier, force);
+        return journal;
+    };
+    EXPECT_EQ(heard(0), (Journal{"a:force 0", "b:other 0", "c:force 0"}));
+    EXPECT_EQ(heard(1), (Journal{"a:force 1", "b:force 1", "b:other 1", "c:force 1", "b:force 1"}));
+
+    // A later call replaces the value.
+    EventCenter::PassBy<int>(EventType::CreateSoldier, &b, &Listener::onForce, 1);
+    EXPECT_EQ(heard(0), (Journal{"a:force 0", "b:force 0", "b:other 0", "c:force 0", "b:force 0"}));
+    EXPECT_EQ(heard(1), (Journal{"a:force 1", "b:other 1", "c:force 1"}));
+
+    // Taken back and subscribed anew, the handler hears everything again.
+    EventCenter::RemoveListener<int>(EventType::CreateSoldier, &b, &Listener::onForce);
+    EventCenter::RemoveListener<int>(EventType::CreateSoldier, &b, &Listener::onForce);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &b, &Listener::onForce);
+    EXPECT_EQ(heard(1), (Journal{"a:force 1", "b:other 1", "c:force 1", "b:force 1"}));
+    EXPECT_EQ(EventCenter::ListenerCount(EventType::CreateSoldier), 4u);
+}
+
+TEST_F(EventCenterTest, PassingByAHandlerThatIsNotSubscribedChangesNothing) {
+    Journal journal;
+    Listener a("a", journal), b("b", journal);
+    EventCenter::PassBy<int>(EventType::CreateSoldier, &a, &Listener::onForce, 0); // no entry yet
+    EventCenter::AddListener<int>(EventType::CreateSoldier, &a, &Listener::onForce);
+    EventCenter::PassBy<int>(EventType::CreateSoldier, &b, &Listener::onForce, 0);
+    EventCenter::Broadcast(EventType::CreateSoldier, 0);
+    EXPECT_EQ(journal, (Journal{"a:force 0"}));
+}
+
 TEST_F(EventCenterTest, RemovalTakesTheLastEqualSubscription) {
     // Equal handlers can wrap different callables (same owner and key), which shows
     // which of the equal subscriptions went.
