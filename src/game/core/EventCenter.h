@@ -357,11 +357,14 @@ private:
 
     // Those handlers present now that a broadcast of this name reaches:
     // every plain one and the ones addressed to an object of that name, in
-    // subscription order. The index by name is rebuilt when any object was
-    // renamed since it was made.
+    // subscription order. The index by name is brought up to date first when
+    // any object was renamed since it was last looked at.
     template <typename First, typename... Rest>
     void broadcastAddressed(std::uint64_t start, const First& name, const Rest&... rest) {
-        if (!indexed_ || renamesSeen_ != engine::GameObject::renameCount()) rebuildIndex();
+        if (!indexed_)
+            rebuildIndex();
+        else if (renamesSeen_ != engine::GameObject::renameCount())
+            reindexRenamed();
         std::vector<std::uint64_t> order;
         const auto named = byName_.find(name);
         if (named == byName_.end()) {
@@ -394,17 +397,44 @@ private:
         renamesSeen_ = engine::GameObject::renameCount();
     }
 
+    // Moves the addressed subscriptions whose object now bears another name
+    // than the one they are filed under. Any renaming anywhere brings this
+    // here (every unit the director makes is named right after it
+    // subscribed), but few of the subscriptions ever move, so they are
+    // compared in place rather than the whole index made again.
+    void reindexRenamed() {
+        for (Slot& slot : slots_) {
+            if (slot.removed != kNever || !slot.addressee) continue;
+            const std::string& now = slot.addressee->name();
+            if (now == slot.indexedAs) continue;
+            dropFromName(slot.indexedAs, slot.seq);
+            std::vector<std::uint64_t>& seqs = byName_[now];
+            seqs.insert(std::lower_bound(seqs.begin(), seqs.end(), slot.seq), slot.seq);
+            slot.indexedAs = now;
+        }
+        renamesSeen_ = engine::GameObject::renameCount();
+    }
+
     void unindex(const Slot& slot) {
         if (slot.addressee) --addressedLive_;
         if (!indexed_) return;
-        std::vector<std::uint64_t>* seqs = &plainSeqs_;
         if (slot.addressee) {
-            const auto it = byName_.find(slot.indexedAs);
-            if (it == byName_.end()) return;
-            seqs = &it->second;
+            dropFromName(slot.indexedAs, slot.seq);
+            return;
         }
-        const auto at = std::lower_bound(seqs->begin(), seqs->end(), slot.seq);
-        if (at != seqs->end() && *at == slot.seq) seqs->erase(at);
+        const auto at = std::lower_bound(plainSeqs_.begin(), plainSeqs_.end(), slot.seq);
+        if (at != plainSeqs_.end() && *at == slot.seq) plainSeqs_.erase(at);
+    }
+
+    // A name nobody bears any more leaves the index, which otherwise would
+    // keep every fallen unit's name of a long battle.
+    void dropFromName(const std::string& name, std::uint64_t seq) {
+        const auto it = byName_.find(name);
+        if (it == byName_.end()) return;
+        std::vector<std::uint64_t>& seqs = it->second;
+        const auto at = std::lower_bound(seqs.begin(), seqs.end(), seq);
+        if (at != seqs.end() && *at == seq) seqs.erase(at);
+        if (seqs.empty()) byName_.erase(it);
     }
 
     Slot& slotOf(std::uint64_t seq) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,50 @@ TEST_F(AddressedListenerTest, AnObjectRenamedAfterSubscribingAnswersToItsNewName
     addressed(o, *other); // a subscription made while the index is out of date
     EXPECT_EQ(hit("Archer"), Journal{"other<Archer,archer,7>"});
     EXPECT_EQ(hit("Archer_5"), Journal{"unit<Archer_5,archer,7>"});
+}
+
+TEST_F(AddressedListenerTest, RenamingsOneAfterAnotherKeepEveryNameWithItsHearersInOrder) {
+    // Objects take each other's names and give them back, between hits that
+    // look the index up; each hit must reach exactly the handlers whose
+    // object bears its name at that moment, first subscribed first.
+    engine::GameObject* a = engine::GameObject::create("A");
+    engine::GameObject* b = engine::GameObject::create("B");
+    engine::GameObject* c = engine::GameObject::create("C");
+    Hearer ha("a", journal), hb("b", journal), hc("c", journal);
+    addressed(ha, *a);
+    addressed(hb, *b);
+    addressed(hc, *c);
+    auto heard = [&](const char* name) {
+        std::string tags;
+        for (const std::string& line : hit(name))
+            tags += line.substr(0, line.find('<'));
+        return tags;
+    };
+    EXPECT_EQ(heard("B"), "b"); // the index is made here
+
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        const char *onA, *onB, *onC;
+    } steps[] = {
+        {"C takes B's name", [&] { c->setName("B"); }, "a", "bc", ""},
+        {"A takes it too: ahead of the others", [&] { a->setName("B"); }, "", "abc", ""},
+        {"b leaves", [&] { remove(hb); }, "", "ac", ""},
+        {"A gives it back", [&] { a->setName("A"); }, "a", "c", ""},
+        {"C is C again, twice renamed between two hits",
+         [&] {
+             c->setName("D");
+             c->setName("C");
+         },
+         "a", "", "c"},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_EQ(heard("A"), s.onA) << s.step;
+        EXPECT_EQ(heard("B"), s.onB) << s.step;
+        EXPECT_EQ(heard("C"), s.onC) << s.step;
+        EXPECT_EQ(heard("D"), "") << s.step;
+    }
 }
 
 TEST_F(AddressedListenerTest, TakenBackHandlersHearNoMoreAndOthersKeepTheirOrder) {
