@@ -1,5 +1,6 @@
 #include "app/Simulator.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -119,10 +120,27 @@ std::string json(const BattleOutcome& r) {
     std::ostringstream out;
     out << "{\"stage\":" << r.stage << ",\"winner\":\"" << r.winner << "\",\"gameSeconds\":" << r.gameSeconds
         << ",\"fixedSteps\":" << r.fixedSteps << ",\"spawned\":{\"player\":" << r.spawnedPlayer
-        << ",\"enemy\":" << r.spawnedEnemy << "},\"peakLiving\":" << r.peakLiving << ",\"wallMs\":" << r.wallMs
-        << "}";
+        << ",\"enemy\":" << r.spawnedEnemy << "},\"peakLiving\":" << r.peakLiving
+        << ",\"wallMs\":" << r.wallMs << "}";
     return out.str();
 }
+
+// No one sees the simulator's frames: for its run, the work that only
+// changes what would be drawn is left out. None of it feeds back into the
+// battle, so every outcome is the same as with it; what was on before is on
+// again afterwards.
+class DrawOnlyWorkOff {
+public:
+    DrawOnlyWorkOff() : posing_(engine::anim::AnimationSystem::posing()) {
+        engine::anim::AnimationSystem::setPosing(false);
+    }
+    ~DrawOnlyWorkOff() { engine::anim::AnimationSystem::setPosing(posing_); }
+    DrawOnlyWorkOff(const DrawOnlyWorkOff&) = delete;
+    DrawOnlyWorkOff& operator=(const DrawOnlyWorkOff&) = delete;
+
+private:
+    bool posing_;
+};
 
 } // namespace
 
@@ -183,7 +201,8 @@ BattleOutcome simulateBattle(engine::Engine& engine, const SimulateOptions& o, i
     r.fixedSteps = engine.clock().fixedStepCount() - startSteps;
     r.spawnedPlayer = static_cast<int>(seen[0].size());
     r.spawnedEnemy = static_cast<int>(seen[1].size());
-    r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    r.wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     engine::Time::setTimeScale(1.0f);
     return r;
 }
@@ -193,6 +212,7 @@ int runSimulation(engine::Engine& engine, const SimulateOptions& o) {
         std::fprintf(stderr, "the battle scene is not available in this build\n");
         return 2;
     }
+    const DrawOnlyWorkOff unseen;
     int wins = 0, losses = 0;
     double seconds = 0.0, wall = 0.0;
     for (int i = 0; i < o.battles; ++i) {
@@ -207,8 +227,8 @@ int runSimulation(engine::Engine& engine, const SimulateOptions& o) {
     std::printf("{\"summary\":{\"stage\":%d,\"battles\":%d,\"playerWins\":%d,\"enemyWins\":%d,\"draws\":%d,"
                 "\"winRate\":%.2f,\"meanGameSeconds\":%.1f,\"speedOverRealTime\":%.0f}}\n",
                 o.stage, o.battles, wins, losses, o.battles - wins - losses,
-                o.battles ? static_cast<double>(wins) / o.battles : 0.0, o.battles ? seconds / o.battles : 0.0,
-                wall > 0.0 ? seconds * 1000.0 / wall : 0.0);
+                o.battles ? static_cast<double>(wins) / o.battles : 0.0,
+                o.battles ? seconds / o.battles : 0.0, wall > 0.0 ? seconds * 1000.0 / wall : 0.0);
     return 0;
 }
 

@@ -15,6 +15,7 @@ struct Registry {
     std::size_t holes = 0;
     std::size_t live = 0;
     bool stepping = false;
+    bool posing = true;
 };
 
 Registry& registry() {
@@ -76,6 +77,14 @@ void AnimationSystem::stepAll(float deltaTime, float unscaledDeltaTime) {
 
 std::size_t AnimationSystem::activeCount() noexcept {
     return registry().live;
+}
+
+void AnimationSystem::setPosing(bool on) noexcept {
+    registry().posing = on;
+}
+
+bool AnimationSystem::posing() noexcept {
+    return registry().posing;
 }
 
 void AnimationSystem::add(Animator& animator) {

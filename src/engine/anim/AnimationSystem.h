@@ -32,6 +32,15 @@ public:
     // How many animators are active (enabled, on active objects).
     [[nodiscard]] static std::size_t activeCount() noexcept;
 
+    // Whether animators write their poses into the bones' transforms; on
+    // unless turned off. A run whose frames no one sees (the battle simulator)
+    // turns it off: states, parameters, transitions and events go on exactly
+    // as before, only the animated children stay where they are. Turned on
+    // again, each animator's next step shows the pose it would have shown had
+    // it posed all along.
+    static void setPosing(bool on) noexcept;
+    [[nodiscard]] static bool posing() noexcept;
+
 private:
     friend class Animator;
     static void add(Animator& animator);

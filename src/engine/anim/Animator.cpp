@@ -405,7 +405,11 @@ void Animator::advance(float seconds) {
     const Guard guard(advancing_);
     syncLayout();
     if (controller_->states().empty()) return;
-    prefetchBoneTransforms();
+    // Without posing (AnimationSystem::setPosing) the step still plays the
+    // states and fires the events; the pose is a function of the playback
+    // alone, so skipping it changes nothing else.
+    const bool pose = AnimationSystem::posing();
+    if (pose) prefetchBoneTransforms();
     if (current_.state < 0) current_ = Playback{controller_->defaultState(), 0.0};
     const std::uint64_t epoch = epoch_;
     double remaining = std::max(0.0, static_cast<double>(seconds) * speed_);
@@ -430,7 +434,7 @@ void Animator::advance(float seconds) {
         startTransition(due);
         ++taken;
     }
-    applyPose();
+    if (pose) applyPose();
 }
 
 bool Animator::advancePlaybacks(double seconds, std::uint64_t epoch) {

@@ -19,7 +19,9 @@
 // channel the controller animates elsewhere shows the rest value, so leaving a
 // state returns the parts it moved. A cross-fade blends the two states' poses by
 // the fraction of the fade that has passed; a fade interrupted by another
-// transition blends from the pose shown at that moment.
+// transition blends from the pose shown at that moment. The animation system
+// can turn posing off for runs no one watches (AnimationSystem::setPosing);
+// everything but the writing of the pose goes on as ever.
 #pragma once
 
 #include "engine/anim/AnimatorController.h"
@@ -94,13 +96,15 @@ public:
     void rebind();
 
     // Advances by seconds of the animator's clock (the frame's game or real
-    // delta): takes transitions, fires events, poses the bones. The animation
+    // delta): takes transitions, fires events, poses the bones (unless the
+    // animation system has posing turned off). The animation
     // system calls it every frame; it does nothing while the animator is not
     // active and enabled.
     void advance(float seconds);
 
     // The pose this animator shows for bone i of the controller's layout (for
-    // tests and tools); nullptr before the first step or out of range.
+    // tests and tools); nullptr before the first step or out of range. While
+    // posing is off it is the last pose shown before.
     [[nodiscard]] const LocalPose* bonePose(std::size_t i) const noexcept;
 
 protected:

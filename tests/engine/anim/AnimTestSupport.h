@@ -67,6 +67,9 @@ protected:
     testsupport::TestEngine t;
     engine::anim::AnimationSystem animation{t.engine};
 
+    // A test that turns posing off leaves it on for the next.
+    void TearDown() override { engine::anim::AnimationSystem::setPosing(true); }
+
     struct Unit {
         GameObject* object = nullptr;
         GameObject* body = nullptr;

@@ -215,5 +215,87 @@ TEST_F(PoseTest, RebindTakesTheCurrentValuesAsTheRestPose) {
     EXPECT_FLOAT_EQ(body->find("armR")->transform().localPosition().y, 1.0f);
 }
 
+// A run that no one watches turns posing off. The animator must play exactly
+// as before (same states, same events at the same moments) and, once posing
+// is back on, show at its next step the very pose of one that posed all
+// along. While posing is off the script passes through fades, an event, an
+// exit-time transition and a fade interrupted by an attack, which blends on
+// from a frozen pose still in use when posing comes back.
+TEST_F(PoseTest, PosingTurnedOffLeavesThePlayAloneAndComesBackExact) {
+    auto idle = clip("idle", 1.0f, true);
+    idle->track("body").position(0.0f, {0, 0, 0}).position(0.5f, {0, 0.2f, 0}).position(1.0f, {0, 0, 0});
+    auto walk = clip("walk", 0.6f, true);
+    walk->track("body/armR")
+        .rotation(0.0f, aboutY(-30))
+        .rotation(0.3f, aboutY(30))
+        .rotation(0.6f, aboutY(-30));
+    auto attack = clip("attack", 0.5f);
+    attack->track("body/armR")
+        .rotation(0.0f, aboutY(0))
+        .rotation(0.25f, aboutY(80))
+        .rotation(0.5f, aboutY(0));
+    attack->track("body").scale(0.0f, {1, 1, 1}).scale(0.25f, {1.2f, 1, 1}).scale(0.5f, {1, 1, 1});
+    attack->addEvent(0.25f, "Hit");
+    auto c = std::make_shared<AnimatorController>();
+    c->addBool("move").addTrigger("attack");
+    c->addState("Idle", idle).addState("Walk", walk).addState("Attack", attack);
+    c->addTransition("Idle", "Walk").when("move").duration(0.2f);
+    c->addTransition("Walk", "Idle").whenNot("move").duration(0.2f);
+    c->addAnyStateTransition("Attack").when("attack").canTransitionToSelf().duration(0.1f);
+    c->addTransition("Attack", "Walk").exitTime(1.0f).when("move").duration(0.1f);
+    c->addTransition("Attack", "Idle").exitTime(1.0f).duration(0.1f);
+
+    struct Seen {
+        glm::vec3 bodyPosition, bodyScale;
+        glm::quat armRotation;
+        std::string state, next;
+        std::vector<std::string> events; // name, state and normalised time of each
+    };
+    constexpr int kOffFrom = 3, kOnAgain = 45;
+    auto play = [&](bool posingOffForAWhile) {
+        Unit u = makeUnit(c);
+        glm::vec3 heldPosition{0.0f};
+        glm::quat heldRotation{1, 0, 0, 0};
+        for (int i = 0; i < kOnAgain; ++i) {
+            if (i == 5) u.animator->setBool("move", true);
+            if (i == 10) u.animator->setTrigger("attack"); // interrupts the fade to Walk
+            if (i == 40) u.animator->setBool("move", false);
+            if (i == 43) u.animator->setTrigger("attack"); // interrupts the fade to Idle
+            if (posingOffForAWhile && i == kOffFrom) {
+                engine::anim::AnimationSystem::setPosing(false);
+                heldPosition = u.body->transform().localPosition();
+                heldRotation = u.arm->transform().localRotation();
+            }
+            frame();
+        }
+        if (posingOffForAWhile) {
+            // Nothing was written meanwhile.
+            EXPECT_EQ(u.body->transform().localPosition(), heldPosition);
+            EXPECT_EQ(u.arm->transform().localRotation(), heldRotation);
+            engine::anim::AnimationSystem::setPosing(true);
+        }
+        frame();
+        Seen s{u.body->transform().localPosition(),      u.body->transform().localScale(),
+               u.arm->transform().localRotation(),       std::string(u.animator->currentStateName()),
+               std::string(u.animator->nextStateName()), {}};
+        for (const Received& r : u.recorder->got)
+            s.events.push_back(r.name + " " + r.state + " " + std::to_string(r.normalizedTime));
+        engine::destroy(u.object);
+        frame();
+        return s;
+    };
+    const Seen posedAllAlong = play(false);
+    const Seen comeBack = play(true);
+    EXPECT_TRUE(engine::anim::AnimationSystem::posing());
+    ASSERT_EQ(posedAllAlong.events.size(), 1u);
+    EXPECT_EQ(comeBack.events, posedAllAlong.events);
+    EXPECT_EQ(comeBack.state, posedAllAlong.state);
+    EXPECT_EQ(comeBack.next, posedAllAlong.next);
+    // Bit for bit: the pose is worked out from the same playback.
+    EXPECT_EQ(comeBack.bodyPosition, posedAllAlong.bodyPosition);
+    EXPECT_EQ(comeBack.bodyScale, posedAllAlong.bodyScale);
+    EXPECT_EQ(comeBack.armRotation, posedAllAlong.armRotation);
+}
+
 } // namespace
 } // namespace anim_test
