@@ -11,6 +11,7 @@
 #include "game/data/LogiTool.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
+#include "game/units/soliderHpUI.h"
 
 #include <chrono>
 #include <cstdio>
@@ -131,15 +132,21 @@ std::string json(const BattleOutcome& r) {
 // again afterwards.
 class DrawOnlyWorkOff {
 public:
-    DrawOnlyWorkOff() : posing_(engine::anim::AnimationSystem::posing()) {
+    DrawOnlyWorkOff()
+        : posing_(engine::anim::AnimationSystem::posing()), barsFollowing_(soliderHpUI::following()) {
         engine::anim::AnimationSystem::setPosing(false);
+        soliderHpUI::setFollowing(false);
     }
-    ~DrawOnlyWorkOff() { engine::anim::AnimationSystem::setPosing(posing_); }
+    ~DrawOnlyWorkOff() {
+        engine::anim::AnimationSystem::setPosing(posing_);
+        soliderHpUI::setFollowing(barsFollowing_);
+    }
     DrawOnlyWorkOff(const DrawOnlyWorkOff&) = delete;
     DrawOnlyWorkOff& operator=(const DrawOnlyWorkOff&) = delete;
 
 private:
     bool posing_;
+    bool barsFollowing_;
 };
 
 } // namespace

@@ -49,7 +49,7 @@ void soliderHpUI::initComponent(engine::GameObject* unit, engine::Camera* camera
 }
 
 void soliderHpUI::update() {
-    if (solider) freshPos();
+    if (following_ && solider) freshPos();
 }
 
 void soliderHpUI::freshPos() {

@@ -29,8 +29,17 @@ public:
 
     void update() override;
 
+    // Whether bars follow their units every frame (placed over the unit and
+    // filled); on unless turned off. Nothing in the game reads where a bar is
+    // or how full it is, so a run whose frames no one sees (the simulator)
+    // turns it off. Turned on again, each bar is placed and filled at its
+    // next frame, exactly as if it had followed all along.
+    static void setFollowing(bool on) noexcept { following_ = on; }
+    [[nodiscard]] static bool following() noexcept { return following_; }
+
 private:
+    static inline bool following_ = true;
     int force_ = 0;
     engine::Ref<engine::GameObject> anchor_; // the unit's "HpProGrass", found once per unit
-    engine::Ref<engine::ui::Image> fill_;      // the side's fill, found once per unit
+    engine::Ref<engine::ui::Image> fill_;    // the side's fill, found once per unit
 };

@@ -3,8 +3,11 @@
 #include "UnitsTestSupport.h"
 
 #include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
 #include "game/core/GameObjectPool.h"
 #include "game/data/soliderDataManager.h"
 #include "game/units/aoeEffect.h"
@@ -88,6 +91,7 @@ protected:
         };
     }
     void TearDown() override {
+        soliderHpUI::setFollowing(true);
         soliderDataManager::Instance.reset();
         UnitsTest::TearDown();
     }
@@ -125,6 +129,49 @@ TEST_F(OverlayTest, HitPointBarShowsItsSideAndTheShareOfTheBaseHitPoints) {
         EXPECT_FLOAT_EQ(fillOf(bar, row.force), 0.0f);
         ctl(u)->soliderDead();
     }
+}
+
+// The simulator stops the bars following their units. While they do not, a
+// bar stays as it was; turned on again, it is over its unit and shows its hit
+// points at the next frame, as if it had followed all along.
+TEST_F(OverlayTest, BarsThatStoppedFollowingCatchUpAtTheirNextFrame) {
+    engine::GameObject* eye = engine::GameObject::create("Main Camera");
+    eye->transform().setPosition({0, 20, -20});
+    eye->transform().lookAt({0, 0, 0});
+    engine::Camera* camera = eye->addComponent<engine::Camera>();
+    camera->setAsMain();
+    engine::GameObject* canvas = engine::GameObject::create("Canvas");
+    canvas->addComponent<engine::ui::Canvas>();
+    layer->setParent(canvas, false);
+    auto onScreen = [camera](engine::GameObject* unit) {
+        const glm::vec3 p = camera->worldToScreenPoint(unit->transform().position());
+        return glm::vec2(p.x, p.y);
+    };
+    auto expectOver = [&](engine::GameObject* bar, engine::GameObject* unit) {
+        const std::optional<glm::vec2> at = engine::ui::screenPosition(*bar);
+        ASSERT_TRUE(at);
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(*at, onScreen(unit), 1e-2f)));
+    };
+
+    engine::GameObject* u = grown("own_1", 0, {0, 0, 0}, makeAttr("close", 10, 200));
+    engine::GameObject* bar = ctl(u)->hpPrograss.get();
+    ASSERT_NE(bar, nullptr);
+    expectOver(bar, u);
+    ASSERT_FLOAT_EQ(fillOf(bar, 0), 1.0f);
+
+    soliderHpUI::setFollowing(false);
+    const std::optional<glm::vec2> held = engine::ui::screenPosition(*bar);
+    u->transform().setPosition({3, 0, 2});
+    role(u)->Attribute.HP = 50;
+    te.steps(3);
+    ASSERT_GT(glm::distance(*held, onScreen(u)), 10.0f) << "the unit must have moved on the screen";
+    EXPECT_EQ(engine::ui::screenPosition(*bar), held);
+    EXPECT_FLOAT_EQ(fillOf(bar, 0), 1.0f);
+
+    soliderHpUI::setFollowing(true);
+    te.steps(1);
+    expectOver(bar, u);
+    EXPECT_FLOAT_EQ(fillOf(bar, 0), 0.25f);
 }
 
 TEST_F(OverlayTest, BarsGoBackOnceAndAReusedBarServesItsNewUnit) {
