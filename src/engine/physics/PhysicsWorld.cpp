@@ -104,6 +104,7 @@ void PhysicsWorld::gather() {
     proxies_.clear();
     chains_.clear();
     lineage_.clear();
+    kin_.clear();
     activation_.swap(previousActivation_);
     activation_.clear();
     bodies_.clear();
@@ -152,6 +153,7 @@ void PhysicsWorld::gather() {
         for (const GameObject* o = &object; o; o = o->parent())
             chains_.push_back(o);
         lineage_.push_back({&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial});
+        kin_.push_back({chains_.back(), p.serial});
         p.receivers = kUnknown;
         p.receiverCount = 0;
         p.hearsStay = false;
@@ -317,6 +319,7 @@ void PhysicsWorld::buildGrid() {
 
 void PhysicsWorld::findPairs() {
     nextPairs_.clear();
+    partnerBits_.assign((proxies_.size() >> 6) + 1, 0);
     stamp_.assign(proxies_.size(), 0u);
     stampValue_ = 0;
     for (std::uint32_t t = 0; t < proxies_.size(); ++t)
@@ -340,30 +343,40 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     if (wants & triggerLayers_) scanTriggers(t);
     if (partners_.empty()) return;
     sortPartners();
+    // Only colliders under the same top object can be one body: most
+    // partners are told apart by that alone.
+    const Kin mine = kin_[t];
+    const std::uint64_t high = static_cast<std::uint64_t>(tp.serial) << 32;
     for (const std::uint32_t j : partners_) {
-        if (oneBody(t, j)) continue;
-        const Lineage& o = lineage_[j];
-        nextPairs_.push_back(Pair{(static_cast<std::uint64_t>(tp.serial) << 32) | o.serial, t, j, false});
+        const Kin o = kin_[j];
+        if (o.root == mine.root && oneBody(t, j)) continue;
+        nextPairs_.push_back(Pair{high | o.serial, t, j, false});
     }
 }
 
 void PhysicsWorld::sortPartners() {
     // A range sphere in a crowd has a hundred partners or more: marking them
-    // in a bit set over their index span and reading the bits back in order
-    // beats a comparison sort. Each partner is listed once.
+    // in a bit set over the proxies and reading the marked words back in
+    // order beats a comparison sort. The set is left clear again for the next
+    // trigger. Each partner is listed once.
     if (partners_.size() < 32) {
         std::sort(partners_.begin(), partners_.end());
         return;
     }
-    const auto [lo, hi] = std::minmax_element(partners_.begin(), partners_.end());
-    const std::uint32_t base = *lo;
-    partnerBits_.assign(((*hi - base) >> 6) + 1, 0);
-    for (const std::uint32_t j : partners_)
-        partnerBits_[(j - base) >> 6] |= std::uint64_t{1} << ((j - base) & 63);
+    auto lo = static_cast<std::uint32_t>(partnerBits_.size());
+    std::uint32_t hi = 0;
+    for (const std::uint32_t j : partners_) {
+        const std::uint32_t w = j >> 6;
+        partnerBits_[w] |= std::uint64_t{1} << (j & 63);
+        lo = std::min(lo, w);
+        hi = std::max(hi, w);
+    }
     std::size_t k = 0;
-    for (std::size_t w = 0; w < partnerBits_.size(); ++w)
+    for (std::uint32_t w = lo; w <= hi; ++w) {
         for (std::uint64_t bits = partnerBits_[w]; bits; bits &= bits - 1)
-            partners_[k++] = base + static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits));
+            partners_[k++] = w * 64 + static_cast<std::uint32_t>(std::countr_zero(bits));
+        partnerBits_[w] = 0;
+    }
 }
 
 void PhysicsWorld::testExact(std::uint32_t t, std::uint32_t j) {

@@ -138,6 +138,12 @@ private:
         int depth;
         std::uint32_t serial;
     };
+    // The top of a proxy's object tree and its part of the pair key, kept
+    // small for the pair search's pass over every partner.
+    struct Kin {
+        const GameObject* root;
+        std::uint32_t serial;
+    };
     enum class Report { Enter, Stay, Exit };
     static constexpr std::uint32_t kUnknown = 0xffffffffu;
 
@@ -186,6 +192,7 @@ private:
     std::vector<Proxy> previousProxies_; // what the last step's pairs refer to
     std::vector<const GameObject*> chains_;
     std::vector<Lineage> lineage_; // one per proxy
+    std::vector<Kin> kin_;         // one per proxy
     // Per proxy, its collider's activation, this step and the last (what the
     // last step's pairs refer to): a pair switched off and on again restarts.
     std::vector<std::uint32_t> activation_, previousActivation_;
@@ -214,7 +221,7 @@ private:
     std::vector<std::uint32_t> stamp_;
     std::uint32_t stampValue_ = 0;
     std::vector<std::uint32_t> partners_;
-    std::vector<std::uint64_t> partnerBits_;
+    std::vector<std::uint64_t> partnerBits_; // one bit per proxy, clear between triggers
 
     std::vector<Pair> pairs_;     // pairs of the last step, by key
     std::vector<Pair> nextPairs_; // being built
