@@ -20,6 +20,15 @@ class Component;
 class GameObject;
 class Transform;
 
+// One other collider of a trigger's run of stays, with what handlers look at
+// most: its object and its user tag as they were when the step began. Kept
+// beside the collider so a crowded run is read without visiting each one.
+struct StayOther {
+    Collider* collider;
+    GameObject* object;
+    std::uint32_t tag;
+};
+
 void destroy(GameObject* object, float delay);
 void destroy(Component* component);
 
@@ -73,7 +82,7 @@ public:
     // more). The physics world batches only where no other component would
     // hear any of those reports. The handler must not switch colliders off
     // nor destroy anything: the list is the one of the step's start.
-    virtual bool onTriggerStays(std::span<Collider* const>) {
+    virtual bool onTriggerStays(std::span<const StayOther>) {
         learnIgnored(kNoStayBatches);
         return false;
     }

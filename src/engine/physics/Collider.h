@@ -45,6 +45,8 @@ public:
     // handler can sort the others it hears about without looking at their
     // objects (0 until set). Physics never reads it.
     [[nodiscard]] std::uint32_t userTag() const noexcept { return userTag_; }
+    // This collider as one of a run of stays (see Component::onTriggerStays).
+    [[nodiscard]] StayOther asStayOther() noexcept { return {this, &gameObject(), userTag_}; }
     void setUserTag(std::uint32_t tag) noexcept { userTag_ = tag; }
 
     // Which kind of shape it is, without a cast.

@@ -107,6 +107,8 @@ void PhysicsWorld::gather() {
     kin_.clear();
     activation_.swap(previousActivation_);
     activation_.clear();
+    stayOthers_.clear();
+    hearsStay_.clear();
     bodies_.clear();
     largeBodies_.clear();
     largeTriggers_.clear();
@@ -156,8 +158,9 @@ void PhysicsWorld::gather() {
         kin_.push_back({chains_.back(), p.serial});
         p.receivers = kUnknown;
         p.receiverCount = 0;
-        p.hearsStay = false;
         proxies_.push_back(p);
+        stayOthers_.push_back(c->asStayOther());
+        hearsStay_.push_back(0);
         activation_.push_back(c->activation());
     }
 }
@@ -588,7 +591,9 @@ void PhysicsWorld::deliver() {
         if (deliverCurrent(k, Report::Enter)) pairs_[k].entered = true;
     // The stays of one trigger come in one run (pairs are ordered by their
     // first collider): where only one component hears the run, it may take
-    // it at once.
+    // it at once. Whether anyone on the other side hears stays is looked up
+    // per proxy, so every proxy's receivers are noted before the first run.
+    if (!stays_.empty()) noteAllReceivers();
     for (std::size_t i = 0; i < stays_.size();) {
         const std::uint32_t first = pairs_[stays_[i]].first;
         std::size_t end = i + 1;
@@ -608,7 +613,6 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
     // Not calm: a handler switched something off this step; the trigger's
     // reports go out only while it still takes part (as one by one).
     if (!calmNow && !(a.collider->isAlive() && a.collider->simulated())) return true;
-    if (a.receivers == kUnknown) noteReceivers(a);
     Component* hearer = nullptr;
     for (std::uint32_t i = a.receivers, e = i + a.receiverCount; i < e; ++i) {
         Component* c = receivers_[i];
@@ -622,25 +626,27 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
     // those still taking part when something was switched off.
     batch_.clear();
     for (std::size_t k = from; k < to; ++k) {
-        Proxy& b = proxies_[pairs_[stays_[k]].second];
-        if (b.receivers == kUnknown) noteReceivers(b);
-        if (b.hearsStay && stillHearsStays(b)) return false;
-        Collider* other = b.collider;
-        if (listen && (calmNow || (other->isAlive() && other->simulated()))) batch_.push_back(other);
+        const std::uint32_t b = pairs_[stays_[k]].second;
+        if (hearsStay_[b] && stillHearsStays(b)) return false;
+        const StayOther& other = stayOthers_[b];
+        if (listen && (calmNow || (other.collider->isAlive() && other.collider->simulated())))
+            batch_.push_back(other);
     }
     if (!listen || batch_.empty()) return true; // nobody to tell, or nothing to tell of
     return hearer->onTriggerStays(batch_);      // false: none was told yet, one by one then
 }
 
-bool PhysicsWorld::stillHearsStays(Proxy& p) {
+bool PhysicsWorld::stillHearsStays(std::uint32_t index) {
     // A new unit's components learn at their first stays that they ignore
     // them: from then on its stays need not go one by one any more.
-    p.hearsStay = false;
-    for (std::uint32_t i = p.receivers, e = i + p.receiverCount; i < e && !p.hearsStay; ++i) {
+    const Proxy& p = proxies_[index];
+    bool hears = false;
+    for (std::uint32_t i = p.receivers, e = i + p.receiverCount; i < e && !hears; ++i) {
         const Component* c = receivers_[i];
-        p.hearsStay = c->isAlive() && !(c->ignoredReports() & Component::kIgnoresStay);
+        hears = c->isAlive() && !(c->ignoredReports() & Component::kIgnoresStay);
     }
-    return p.hearsStay;
+    hearsStay_[index] = hears;
+    return hears;
 }
 
 // Memory of anything seen alive during this step stays valid until the end of
@@ -703,7 +709,12 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
     receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
     receivers_.insert(receivers_.end(), kept.list.begin(), kept.list.end());
     receiver.receiverCount = static_cast<std::uint32_t>(kept.list.size());
-    receiver.hearsStay = kept.hearsStay;
+    hearsStay_[static_cast<std::size_t>(&receiver - proxies_.data())] = kept.hearsStay;
+}
+
+void PhysicsWorld::noteAllReceivers() {
+    for (Proxy& p : proxies_)
+        if (p.receivers == kUnknown) noteReceivers(p);
 }
 
 inline void PhysicsWorld::tellCurrent(Proxy& receiver, const Proxy& other, Report report) {

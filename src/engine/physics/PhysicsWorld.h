@@ -48,6 +48,7 @@
 // state allocates nothing.
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Shapes.h"
@@ -60,7 +61,6 @@
 namespace engine {
 
 class Collider;
-class Component;
 class GameObject;
 
 class PhysicsWorld final : public System {
@@ -100,7 +100,6 @@ private:
         int layer;
         std::uint32_t receivers; // where its object's components start in receivers_, or kUnknown
         std::uint32_t receiverCount;
-        bool hearsStay; // some receiver handles stays (valid once receivers are known)
         bool trigger;
         bool large; // tested directly, not through the grid
         Collider* collider;
@@ -174,9 +173,11 @@ private:
     bool deliverStayRun(std::size_t from, std::size_t to);
     // Whether a noted receiver still hears stays (it may have learned since
     // that it ignores them); updates the note.
-    bool stillHearsStays(Proxy& p);
+    bool stillHearsStays(std::uint32_t p);
     void deliverEnded(const Ended& e);
     void noteReceivers(Proxy& receiver);
+    // Notes every proxy's receivers not noted yet.
+    void noteAllReceivers();
     void tellCurrent(Proxy& receiver, const Proxy& other, Report report);
     void tellEnded(Collider& receiver, Collider& other);
     static void call(Component& c, Collider& other, Report report);
@@ -230,7 +231,12 @@ private:
     std::vector<std::uint32_t> stays_;
     std::vector<Component*> receivers_; // components of the objects told this step
     std::vector<Component*> scratch_;   // components of an object told about an ended pair
-    std::vector<Collider*> batch_;      // the others of one run of stays
+    std::vector<StayOther> batch_;      // the others of one run of stays
+    // Per proxy, apart from the rest so that a run of stays reads little:
+    // itself as the other of a stay, and whether some receiver of its object
+    // hears stays (valid once its receivers are noted).
+    std::vector<StayOther> stayOthers_;
+    std::vector<std::uint8_t> hearsStay_;
 };
 
 } // namespace engine

@@ -17,14 +17,15 @@ bool rangControle::mayRetarget(actionControl& unitC, engine::GameObject& goal) {
     return !(goalRole && goalRole->Attribute.OCC == "leader");
 }
 
-bool rangControle::pullsAway(engine::Collider& other, float R, int myForce) const {
+bool rangControle::pullsAway(const engine::StayOther& other, float R, int myForce) const {
     // A fully grown enemy soldier strictly within reach of the unit. Most
     // bodies in a crowded sphere are friends: their tag says so at once.
-    if (other.userTag() == roleProperties::bodyTag(myForce)) return false;
-    engine::GameObject& o = other.gameObject();
+    if (other.tag == roleProperties::bodyTag(myForce)) return false;
+    engine::GameObject& o = *other.object;
     if (!soldierControl::isFullSize(o)) return false;
-    const float radius = other.kind() == engine::physics::ShapeKind::Capsule
-                             ? static_cast<engine::CapsuleCollider&>(other).radius()
+    engine::Collider& body = *other.collider;
+    const float radius = body.kind() == engine::physics::ShapeKind::Capsule
+                             ? static_cast<engine::CapsuleCollider&>(body).radius()
                              : actionControl::bodyRadius(o);
     if (!(glm::distance(o.transform().position(), hereSeen_) < R + radius * o.transform().localScale().x))
         return false;
@@ -58,7 +59,7 @@ void rangControle::keepAnge(engine::Collider& other) {
     if (unitC->state() != ActionType::move) return;
     roleProperties* myRole = unitC->role.get();
     if (!myRole || !mayRetarget(*unitC, *goal)) return;
-    if (!pullsAway(other, unitC->reach(), myRole->force)) return;
+    if (!pullsAway(other.asStayOther(), unitC->reach(), myRole->force)) return;
     if (auto* soldier = gameObject().parent()->getComponent<soldierControl>()) soldier->setActGoal();
 }
 
@@ -69,7 +70,7 @@ bool rangControle::staysMayMatter() const {
     return s != ActionType::attack && s != ActionType::dide && s != ActionType::win;
 }
 
-bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
+bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
     for (std::size_t i = 0; i < others.size(); ++i) {
         actionControl* unitC = moveC.get();
         engine::GameObject* goal = actGoal.get();
@@ -82,7 +83,7 @@ bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
             // Standing, or walking to a goal that rules re-targeting out:
             // only the goal's report does anything, it starts the attack.
             for (; i < others.size(); ++i)
-                if (&others[i]->gameObject() == goal) {
+                if (others[i].object == goal) {
                     unitC->startAttack();
                     break;
                 }
@@ -96,9 +97,8 @@ bool rangControle::onTriggerStays(std::span<engine::Collider* const> others) {
         if (!unit || !myRole) return true;
         const float R = unitC->reach();
         for (; i < others.size(); ++i) {
-            engine::Collider& other = *others[i];
-            engine::GameObject& otherObject = other.gameObject();
-            if (&otherObject == goal) {
+            const engine::StayOther& other = others[i];
+            if (other.object == goal) {
                 unitC->startAttack();
                 return true; // attacking: the rest change nothing
             }

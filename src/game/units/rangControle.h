@@ -31,7 +31,7 @@ public:
     // A step's stays at once: the same as one keepAnge after another, but
     // a unit that is not walking stops looking as soon as nothing more can
     // come of the rest (only its goal's report can still start an attack).
-    bool onTriggerStays(std::span<engine::Collider* const> others) override;
+    bool onTriggerStays(std::span<const engine::StayOther> others) override;
     // Attacking, dead or celebrating (or with no goal): no stay changes anything.
     [[nodiscard]] bool staysMayMatter() const override;
 
@@ -41,7 +41,7 @@ private:
     bool mayRetarget(actionControl& unitC, engine::GameObject& goal);
     // Whether the other body re-targets a unit whose goal is out of reach:
     // a fully grown enemy soldier strictly within reach R of hereSeen_.
-    bool pullsAway(engine::Collider& other, float R, int myForce) const;
+    bool pullsAway(const engine::StayOther& other, float R, int myForce) const;
     void refreshSeen(const engine::GameObject& unit, float R, const engine::GameObject& goal);
 
     // Within one physics step nothing moves: the unit's position and whether

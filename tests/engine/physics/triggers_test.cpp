@@ -332,11 +332,14 @@ public:
     [[nodiscard]] bool staysMayMatter() const override { return matters; }
     std::vector<std::vector<std::string>> runs;
     std::vector<std::string> single;
-    bool onTriggerStays(std::span<engine::Collider* const> others) override {
+    bool onTriggerStays(std::span<const engine::StayOther> others) override {
         if (!take) return false;
         std::vector<std::string> run;
-        for (engine::Collider* c : others)
-            run.push_back(c->gameObject().name());
+        for (const engine::StayOther& o : others) {
+            EXPECT_EQ(o.object, &o.collider->gameObject());
+            EXPECT_EQ(o.tag, o.collider->userTag());
+            run.push_back(o.object->name());
+        }
         runs.push_back(run);
         return true;
     }

@@ -165,10 +165,10 @@ TEST_F(UnitsTest, StaysAtOnceDecideAsOneByOne) {
         groups[1].push_back(enemy);
         c->setAgentGoal(goal);
         role(me)->Action_type = row.unitState;
-        std::vector<engine::Collider*> run;
+        std::vector<engine::StayOther> run;
         for (engine::GameObject* o : {friend1, enemy, friend2})
-            run.push_back(o->getComponent<engine::CapsuleCollider>());
-        if (row.goalListed) run.push_back(goal->getComponent<engine::CapsuleCollider>());
+            run.push_back(o->getComponent<engine::CapsuleCollider>()->asStayOther());
+        if (row.goalListed) run.push_back(goal->getComponent<engine::CapsuleCollider>()->asStayOther());
         EXPECT_EQ(c->rangC->staysMayMatter(), row.mayMatter);
         EXPECT_TRUE(c->rangC->onTriggerStays(run));
         EXPECT_EQ(state(me), row.expectState);
