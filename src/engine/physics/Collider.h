@@ -86,6 +86,10 @@ private:
     bool simulated_ = false;
     std::uint32_t serial_ = 0;
     std::uint32_t activation_ = 0;
+    // The physics world's note of the step this collider last took part in,
+    // and its activation then.
+    std::uint64_t gatherSeen_ = 0;
+    std::uint32_t activationSeen_ = 0;
     std::uint32_t userTag_ = 0;
     std::size_t slot_ = 0;
 };

@@ -91,7 +91,6 @@ void PhysicsWorld::step() {
     gather();
     buildGrid();
     findPairs();
-    diff();
     deliver();
     stepping_ = false;
 }
@@ -105,8 +104,9 @@ void PhysicsWorld::gather() {
     chains_.clear();
     lineage_.clear();
     kin_.clear();
-    activation_.swap(previousActivation_);
-    activation_.clear();
+    restarted_.clear();
+    anyRestarted_ = false;
+    const std::uint64_t gather = ++gathers_;
     stayOthers_.clear();
     hearsStay_.clear();
     bodies_.clear();
@@ -161,7 +161,13 @@ void PhysicsWorld::gather() {
         proxies_.push_back(p);
         stayOthers_.push_back(c->asStayOther());
         hearsStay_.push_back(0);
-        activation_.push_back(c->activation());
+        // Switched off and on again since it last took part, the step
+        // before: its pairs of that step are over.
+        const bool restarted = c->gatherSeen_ + 1 == gather && c->activationSeen_ != c->activation();
+        c->gatherSeen_ = gather;
+        c->activationSeen_ = c->activation();
+        restarted_.push_back(restarted);
+        anyRestarted_ = anyRestarted_ || restarted;
     }
 }
 
@@ -325,8 +331,10 @@ void PhysicsWorld::findPairs() {
     partnerBits_.assign((proxies_.size() >> 6) + 1, 0);
     stamp_.assign(proxies_.size(), 0u);
     stampValue_ = 0;
+    startComparison();
     for (std::uint32_t t = 0; t < proxies_.size(); ++t)
         if (proxies_[t].trigger) queryTrigger(t);
+    endComparison();
 }
 
 inline bool PhysicsWorld::oneBody(std::uint32_t i, std::uint32_t j) const noexcept {
@@ -350,11 +358,13 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     // partners are told apart by that alone.
     const Kin mine = kin_[t];
     const std::uint64_t high = static_cast<std::uint64_t>(tp.serial) << 32;
+    const std::size_t run = nextPairs_.size();
     for (const std::uint32_t j : partners_) {
         const Kin o = kin_[j];
         if (o.root == mine.root && oneBody(t, j)) continue;
         nextPairs_.push_back(Pair{high | o.serial, t, j, false});
     }
+    compareRun(run);
 }
 
 void PhysicsWorld::sortPartners() {
@@ -537,44 +547,60 @@ void PhysicsWorld::scanTriggers(std::uint32_t t) {
     }
 }
 
-void PhysicsWorld::diff() {
-    // Both lists are sorted by key: one merge walk finds what ended, started
-    // and went on.
+// The last step's pairs and this step's are both sorted by key, and this
+// step's come one trigger's run at a time in key order: each run is compared
+// with the last step's pairs as soon as it is found, while it is still at
+// hand, in one merge walk that finds what ended, started and went on.
+
+void PhysicsWorld::startComparison() {
     exits_.clear();
     enters_.clear();
     stays_.clear();
-    const auto ended = [&](const Pair& was) {
-        if (!was.entered) return; // its enter never went out
-        const Proxy& a = previousProxies_[was.first];
-        const Proxy& b = previousProxies_[was.second];
-        exits_.push_back({a.collider, b.collider, a.id, b.id});
-    };
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < pairs_.size() || j < nextPairs_.size()) {
-        if (j == nextPairs_.size() || (i < pairs_.size() && pairs_[i].key < nextPairs_[j].key)) {
-            ended(pairs_[i]);
-            ++i;
-        } else if (i == pairs_.size() || nextPairs_[j].key < pairs_[i].key) {
-            enters_.push_back(static_cast<std::uint32_t>(j));
-            ++j;
+    previousPair_ = 0;
+}
+
+void PhysicsWorld::endedPair(const Pair& was) {
+    if (!was.entered) return; // its enter never went out
+    const Proxy& a = previousProxies_[was.first];
+    const Proxy& b = previousProxies_[was.second];
+    exits_.push_back({a.collider, b.collider, a.id, b.id});
+}
+
+void PhysicsWorld::compareRun(std::size_t from) {
+    const std::size_t to = nextPairs_.size();
+    if (from == to) return;
+    const std::uint64_t first = nextPairs_[from].key >> 32;
+    // Pairs of first colliders before this one, or of none in this step, ended.
+    std::size_t i = previousPair_;
+    while (i < pairs_.size() && (pairs_[i].key >> 32) < first)
+        endedPair(pairs_[i++]);
+    std::size_t j = from;
+    while (j < to) {
+        if (i == pairs_.size() || nextPairs_[j].key < pairs_[i].key) {
+            enters_.push_back(static_cast<std::uint32_t>(j++));
+        } else if (pairs_[i].key < nextPairs_[j].key) {
+            endedPair(pairs_[i++]);
         } else {
-            const Pair& was = pairs_[i];
+            const Pair& was = pairs_[i++];
             Pair& now = nextPairs_[j];
-            if (previousActivation_[was.first] == activation_[now.first] &&
-                previousActivation_[was.second] == activation_[now.second] && was.entered) {
+            if (was.entered && !(anyRestarted_ && (restarted_[now.first] || restarted_[now.second]))) {
                 now.entered = true;
                 stays_.push_back(static_cast<std::uint32_t>(j));
             } else {
                 // Switched off and on again since the last step (a new
                 // overlap), or never reported.
-                ended(was);
+                endedPair(was);
                 enters_.push_back(static_cast<std::uint32_t>(j));
             }
-            ++i;
             ++j;
         }
     }
+    previousPair_ = i;
+}
+
+void PhysicsWorld::endComparison() {
+    for (std::size_t i = previousPair_; i < pairs_.size(); ++i)
+        endedPair(pairs_[i]);
     pairs_.swap(nextPairs_);
 }
 

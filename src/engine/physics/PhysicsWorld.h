@@ -165,7 +165,11 @@ private:
     [[nodiscard]] bool oneBody(std::uint32_t a, std::uint32_t b) const noexcept;
     // True when no collider stopped taking part since the step began.
     [[nodiscard]] bool calm() const noexcept;
-    void diff();
+    // The comparison with the last step's pairs, run by run as they are found.
+    void startComparison();
+    void compareRun(std::size_t from); // nextPairs_[from, end): one trigger's run
+    void endComparison();
+    void endedPair(const Pair& was);
     void deliver();
     bool deliverCurrent(std::uint32_t pair, Report report);
     // The stays stays_[from, to) of one trigger at once, when that is the
@@ -194,9 +198,11 @@ private:
     std::vector<const GameObject*> chains_;
     std::vector<Lineage> lineage_; // one per proxy
     std::vector<Kin> kin_;         // one per proxy
-    // Per proxy, its collider's activation, this step and the last (what the
-    // last step's pairs refer to): a pair switched off and on again restarts.
-    std::vector<std::uint32_t> activation_, previousActivation_;
+    // Per proxy, whether its collider was switched off and on again since
+    // the last step (its pairs restart), and whether any was.
+    std::vector<std::uint8_t> restarted_;
+    bool anyRestarted_ = false;
+    static inline std::uint64_t gathers_ = 0; // steps of any world, for Collider::gatherSeen_
     std::uint64_t switchOffsAtStart_ = 0;
     std::vector<std::uint32_t> bodies_, largeBodies_, largeTriggers_;
     std::uint32_t triggerLayers_ = 0; // layers holding triggers this step
@@ -224,8 +230,9 @@ private:
     std::vector<std::uint32_t> partners_;
     std::vector<std::uint64_t> partnerBits_; // one bit per proxy, clear between triggers
 
-    std::vector<Pair> pairs_;     // pairs of the last step, by key
-    std::vector<Pair> nextPairs_; // being built
+    std::vector<Pair> pairs_;      // pairs of the last step, by key
+    std::vector<Pair> nextPairs_;  // being built
+    std::size_t previousPair_ = 0; // the first of pairs_ not compared yet
     std::vector<Ended> exits_;
     std::vector<std::uint32_t> enters_; // indices into pairs_
     std::vector<std::uint32_t> stays_;
