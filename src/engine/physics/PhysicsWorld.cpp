@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -44,6 +45,19 @@ std::uint8_t PhysicsWorld::ignoreBit(Report report) noexcept {
 }
 
 namespace {
+
+// Four lanes of floats or of 32-bit integers, for tests over many bodies at
+// once (the compiler's vector extension: SSE on x86, NEON on ARM). The
+// arithmetic per lane is exactly the scalar one.
+constexpr std::uint32_t kLanes = 4;
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+
+template <class V, class T> V load(const T* from) noexcept {
+    V v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
 
 std::uint32_t layerBit(int layer) noexcept {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
@@ -280,11 +294,14 @@ void PhysicsWorld::buildGrid() {
         bodyItems_[--bodyStart_[bodyCell_[k]]] = itemOf(proxies_[bodies_[k]], bodies_[k]);
     // The same items by field, for the round triggers' test over many at once.
     // A box among them (rare) is never taken by that test: its radius is NaN.
+    // A whole block of padding after the last item (no layer, NaN radius),
+    // for the test's last block to read.
     const std::size_t n = bodyItems_.size();
-    for (auto* v : {&bodyX_, &bodyY_, &bodyZ_, &bodyRadius_, &bodyHalf_})
-        v->resize(n);
-    bodyLayerBit_.resize(n);
-    bodyIndex_.resize(n);
+    for (auto* v : {&bodyX_, &bodyY_, &bodyZ_, &bodyHalf_})
+        v->assign(n + kBlock, 0.0f);
+    bodyRadius_.assign(n + kBlock, std::numeric_limits<float>::quiet_NaN());
+    bodyLayerBit_.assign(n + kBlock, 0u);
+    bodyIndex_.resize(n + kBlock);
     gridHasBoxes_ = false;
     for (std::size_t k = 0; k < n; ++k) {
         const Item& item = bodyItems_[k];
@@ -477,14 +494,15 @@ std::size_t PhysicsWorld::touchingBodies(const physics::WorldShape& shape, std::
                                          std::uint32_t k0, std::uint32_t e, std::uint32_t* out) const {
     // A round trigger (the usual range sphere) against the round bodies of
     // items [k0, e): a block at a time, first which touch (over plain arrays,
-    // so the compiler can test several at once), then their indices, with no
-    // branch to guess wrong. Boxes never touch there (NaN radius): they are
-    // tested on their own.
+    // so the compiler tests several at once: every block is a whole one,
+    // reading on into the items after e, or the padding after the last, and
+    // leaving those out), then their indices, with no branch to guess wrong.
+    // Boxes never touch there (NaN radius): they are tested on their own.
     const float cx = shape.centre.x, cy = shape.centre.y, cz = shape.centre.z;
     const float tr = shape.radius, th = shape.halfSegment;
+    const auto wanted = static_cast<std::int32_t>(wants);
     std::size_t kept = 0;
-    constexpr std::uint32_t kBlock = 64;
-    std::array<std::uint8_t, kBlock> hit;
+    std::array<std::uint32_t, kBlock> hit;
     for (std::uint32_t b0 = k0; b0 < e; b0 += kBlock) {
         const std::uint32_t count = std::min(kBlock, e - b0);
         const float* xs = bodyX_.data() + b0;
@@ -493,18 +511,22 @@ std::size_t PhysicsWorld::touchingBodies(const physics::WorldShape& shape, std::
         const float* rs = bodyRadius_.data() + b0;
         const float* hs = bodyHalf_.data() + b0;
         const std::uint32_t* bits = bodyLayerBit_.data() + b0;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const float dx = cx - xs[k];
-            const float dz = cz - zs[k];
-            const float dy = std::max(0.0f, std::abs(cy - ys[k]) - (th + hs[k]));
-            const float r = tr + rs[k];
-            hit[k] =
-                static_cast<std::uint8_t>((dx * dx + dy * dy + dz * dz <= r * r) & ((wants & bits[k]) != 0));
+        for (std::uint32_t k = 0; k < kBlock; k += kLanes) {
+            const F4 dx = cx - load<F4>(xs + k);
+            const F4 dz = cz - load<F4>(zs + k);
+            const F4 up = cy - load<F4>(ys + k);
+            const F4 above = std::bit_cast<F4>(std::bit_cast<I4>(up) & 0x7fffffff) - (th + load<F4>(hs + k));
+            const F4 dy = above > 0.0f ? above : F4{};
+            const F4 r = tr + load<F4>(rs + k);
+            const I4 lane = static_cast<std::int32_t>(k) + I4{0, 1, 2, 3};
+            const I4 touches = (dx * dx + dy * dy + dz * dz <= r * r) & ((load<I4>(bits + k) & wanted) != 0) &
+                               (lane < static_cast<std::int32_t>(count));
+            std::memcpy(hit.data() + k, &touches, sizeof touches);
         }
         const std::uint32_t* indices = bodyIndex_.data() + b0;
         for (std::uint32_t k = 0; k < count; ++k) {
             out[kept] = indices[k];
-            kept += hit[k];
+            kept += hit[k] & 1u;
         }
     }
     for (std::uint32_t k = k0; gridHasBoxes_ && k < e; ++k) {

@@ -156,7 +156,8 @@ private:
     void sortPartners();
     void scanBodies(std::uint32_t t);
     // Writes to out the bodies among grid items [k0, e) that touch a round
-    // trigger's shape; returns how many.
+    // trigger's shape; returns how many. Tested kBlock at a time.
+    static constexpr std::uint32_t kBlock = 64;
     std::size_t touchingBodies(const physics::WorldShape& shape, std::uint32_t wants, std::uint32_t k0,
                                std::uint32_t e, std::uint32_t* out) const;
     void scanTriggers(std::uint32_t t);
