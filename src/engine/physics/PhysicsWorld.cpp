@@ -59,6 +59,9 @@ template <class V, class T> V load(const T* from) noexcept {
     return v;
 }
 
+// How many colliders ahead the gathering asks for one's memory.
+constexpr std::size_t kGatherAhead = 8;
+
 std::uint32_t layerBit(int layer) noexcept {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
@@ -132,6 +135,16 @@ void PhysicsWorld::gather() {
     const double inv = 1.0 / cellSize_;
     const float maxBodyHalf = kMaxBodyCells * cellSize_;
     for (std::size_t i = 0; i < all.size; ++i) {
+        // Colliders and their objects lie all over memory: ask for the ones
+        // a few places ahead early, the collider first, then its object.
+        if (i + kGatherAhead < all.size && all.data[i + kGatherAhead])
+            __builtin_prefetch(all.data[i + kGatherAhead]);
+        if (i + kGatherAhead / 2 < all.size)
+            if (const Collider* next = all.data[i + kGatherAhead / 2]) {
+                const GameObject& o = next->gameObject();
+                __builtin_prefetch(&o);
+                __builtin_prefetch(&o.transform());
+            }
         Collider* c = all.data[i];
         if (!c || !c->simulated()) continue;
         GameObject& object = c->gameObject();
@@ -370,43 +383,41 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     if (wants & bodyLayers_) scanBodies(t);
     if (wants & triggerLayers_) scanTriggers(t);
     if (partners_.empty()) return;
-    sortPartners();
-    // Only colliders under the same top object can be one body: most
-    // partners are told apart by that alone.
+    // The partners in creation order become the trigger's run of pairs. Only
+    // colliders under the same top object can be one body: most partners are
+    // told apart by that alone.
     const Kin mine = kin_[t];
     const std::uint64_t high = static_cast<std::uint64_t>(tp.serial) << 32;
     const std::size_t run = nextPairs_.size();
-    for (const std::uint32_t j : partners_) {
+    const auto pairWith = [&](std::uint32_t j) __attribute__((always_inline)) {
         const Kin o = kin_[j];
-        if (o.root == mine.root && oneBody(t, j)) continue;
+        if (o.root == mine.root && oneBody(t, j)) return;
         nextPairs_.push_back(Pair{high | o.serial, t, j, false});
-    }
-    compareRun(run);
-}
-
-void PhysicsWorld::sortPartners() {
-    // A range sphere in a crowd has a hundred partners or more: marking them
-    // in a bit set over the proxies and reading the marked words back in
-    // order beats a comparison sort. The set is left clear again for the next
-    // trigger. Each partner is listed once.
+    };
     if (partners_.size() < 32) {
         std::sort(partners_.begin(), partners_.end());
-        return;
+        for (const std::uint32_t j : partners_)
+            pairWith(j);
+    } else {
+        // A range sphere in a crowd has a hundred partners or more: marking
+        // them in a bit set over the proxies and reading the marked words
+        // back in order beats a comparison sort. The set is left clear for
+        // the next trigger. Each partner is listed once.
+        auto lo = static_cast<std::uint32_t>(partnerBits_.size());
+        std::uint32_t hi = 0;
+        for (const std::uint32_t j : partners_) {
+            const std::uint32_t w = j >> 6;
+            partnerBits_[w] |= std::uint64_t{1} << (j & 63);
+            lo = std::min(lo, w);
+            hi = std::max(hi, w);
+        }
+        for (std::uint32_t w = lo; w <= hi; ++w) {
+            for (std::uint64_t bits = partnerBits_[w]; bits; bits &= bits - 1)
+                pairWith(w * 64 + static_cast<std::uint32_t>(std::countr_zero(bits)));
+            partnerBits_[w] = 0;
+        }
     }
-    auto lo = static_cast<std::uint32_t>(partnerBits_.size());
-    std::uint32_t hi = 0;
-    for (const std::uint32_t j : partners_) {
-        const std::uint32_t w = j >> 6;
-        partnerBits_[w] |= std::uint64_t{1} << (j & 63);
-        lo = std::min(lo, w);
-        hi = std::max(hi, w);
-    }
-    std::size_t k = 0;
-    for (std::uint32_t w = lo; w <= hi; ++w) {
-        for (std::uint64_t bits = partnerBits_[w]; bits; bits &= bits - 1)
-            partners_[k++] = w * 64 + static_cast<std::uint32_t>(std::countr_zero(bits));
-        partnerBits_[w] = 0;
-    }
+    compareRun(run);
 }
 
 void PhysicsWorld::testExact(std::uint32_t t, std::uint32_t j) {

@@ -153,7 +153,6 @@ private:
     [[nodiscard]] int rowOf(double z) const noexcept;
     void findPairs();
     void queryTrigger(std::uint32_t t);
-    void sortPartners();
     void scanBodies(std::uint32_t t);
     // Writes to out the bodies among grid items [k0, e) that touch a round
     // trigger's shape; returns how many. Tested kBlock at a time.
