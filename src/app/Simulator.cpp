@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/battle/gamePlayManager.h"
 #include "game/battle/playSceneManager.h"
 #include "game/data/LogiTool.h"
@@ -133,13 +134,16 @@ std::string json(const BattleOutcome& r) {
 class DrawOnlyWorkOff {
 public:
     DrawOnlyWorkOff()
-        : posing_(engine::anim::AnimationSystem::posing()), barsFollowing_(soliderHpUI::following()) {
+        : posing_(engine::anim::AnimationSystem::posing()), barsFollowing_(soliderHpUI::following()),
+          trailsRecording_(engine::TrailRenderer::recording()) {
         engine::anim::AnimationSystem::setPosing(false);
         soliderHpUI::setFollowing(false);
+        engine::TrailRenderer::setRecording(false);
     }
     ~DrawOnlyWorkOff() {
         engine::anim::AnimationSystem::setPosing(posing_);
         soliderHpUI::setFollowing(barsFollowing_);
+        engine::TrailRenderer::setRecording(trailsRecording_);
     }
     DrawOnlyWorkOff(const DrawOnlyWorkOff&) = delete;
     DrawOnlyWorkOff& operator=(const DrawOnlyWorkOff&) = delete;
@@ -147,6 +151,7 @@ public:
 private:
     bool posing_;
     bool barsFollowing_;
+    bool trailsRecording_;
 };
 
 } // namespace

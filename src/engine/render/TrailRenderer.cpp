@@ -12,7 +12,7 @@ void TrailRenderer::setTime(float seconds) {
 }
 
 void TrailRenderer::sample(double now) {
-    if (time_ <= 0.0f) {
+    if (time_ <= 0.0f || !recording_) {
         points_.clear();
         return;
     }
@@ -29,7 +29,7 @@ void TrailRenderer::sample(double now) {
 
 void TrailRenderer::onEnable() {
     points_.clear();
-    if (time_ > 0.0f && emitting_) points_.push_back({transform().position(), Time::time()});
+    if (time_ > 0.0f && emitting_ && recording_) points_.push_back({transform().position(), Time::time()});
     render::Registry::add(render::registry().trailRenderers, this);
 }
 

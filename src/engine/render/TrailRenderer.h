@@ -4,6 +4,8 @@
 // trail runs from the object (gradient time 0, start width) to its oldest
 // point (gradient time 1, end width). A time of 0 or less erases the trail and
 // records nothing; enabling the trail starts it afresh where the object is.
+// A run whose frames no one sees can turn recording off for every trail
+// (setRecording): trails then hold no points at all.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -52,11 +54,19 @@ public:
     // every frame after lateUpdate, tests may call it directly.
     void sample(double now);
 
+    // Whether trails record their objects' paths; on unless turned off. Off,
+    // every trail drops its points at its next sample and records none; on
+    // again, each starts afresh where its object is, as when enabled. Nothing
+    // but drawing reads a trail's points.
+    static void setRecording(bool on) noexcept { recording_ = on; }
+    [[nodiscard]] static bool recording() noexcept { return recording_; }
+
     void onEnable() override;
     void onDisable() override;
     void lateUpdate() override;
 
 private:
+    static inline bool recording_ = true;
     float time_ = 5.0f;
     float startWidth_ = 0.2f;
     float endWidth_ = 0.0f;

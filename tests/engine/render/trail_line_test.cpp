@@ -29,6 +29,7 @@ protected:
         tf.setPosition(tf.position() + glm::vec3(step, 0, 0));
         t.steps(1);
     }
+    void TearDown() override { TrailRenderer::setRecording(true); }
     testsupport::TestEngine t;
 };
 
@@ -84,6 +85,34 @@ TEST_F(TrailTest, EnablingStartsAfreshWhereTheObjectIs) {
     EXPECT_EQ(tr->points().front().position, glm::vec3(50, 0, 0));
     tr->clear();
     EXPECT_EQ(tr->positionCount(), 0);
+}
+
+// The simulator turns recording off for its run: no trail keeps points, not
+// even one enabled meanwhile, and once recording is back each trail starts
+// afresh where its object is, with nothing left from before.
+TEST_F(TrailTest, WithRecordingOffTrailsHoldNothingAndStartAfreshAfter) {
+    TrailRenderer* flying = trail(1.0f);
+    for (int i = 0; i < 10; ++i)
+        moveAndStep(flying, 0.1f);
+    ASSERT_GT(flying->positionCount(), 5);
+    TrailRenderer* pooled = trail(1.0f);
+    pooled->gameObject().setActive(false);
+
+    TrailRenderer::setRecording(false);
+    moveAndStep(flying, 0.1f);
+    EXPECT_EQ(flying->positionCount(), 0);
+    pooled->gameObject().setActive(true);
+    EXPECT_EQ(pooled->positionCount(), 0);
+    for (int i = 0; i < 5; ++i)
+        moveAndStep(flying, 0.1f);
+    EXPECT_EQ(flying->positionCount(), 0);
+
+    TrailRenderer::setRecording(true);
+    moveAndStep(flying, 0.1f);
+    ASSERT_EQ(flying->positionCount(), 1);
+    EXPECT_EQ(flying->points().front().position, flying->transform().position());
+    moveAndStep(flying, 0.1f);
+    EXPECT_EQ(flying->positionCount(), 2);
 }
 
 TEST_F(TrailTest, NotEmittingKeepsOldPointsUntilTheyExpire) {
