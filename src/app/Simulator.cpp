@@ -16,8 +16,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <set>
 #include <sstream>
+#include <unordered_set>
 
 namespace app {
 namespace {
@@ -181,7 +181,10 @@ BattleOutcome simulateBattle(engine::Engine& engine, const SimulateOptions& o, i
     const double startTime = engine.clock().frameTime();
     const auto startSteps = engine.clock().fixedStepCount();
     AutoPlayer player(o.queue);
-    std::set<std::string> seen[2];
+    // Units seen, by object: a unit keeps the name it was given when spawned
+    // and no two units of a battle share one, so this counts the same units
+    // as their names would, without comparing strings every frame.
+    std::unordered_set<engine::ObjectId> seen[2];
     int result = -1; // 1 the player won, 0 lost
     bool hooked = false;
 
@@ -201,7 +204,7 @@ BattleOutcome simulateBattle(engine::Engine& engine, const SimulateOptions& o, i
                 const auto& group = side == 0 ? director->own_soldierGroup : director->enemy_soldierGroup;
                 for (const auto& unit : group)
                     if (auto* u = unit.get()) {
-                        seen[side].insert(u->name());
+                        seen[side].insert(u->id());
                         ++living;
                     }
             }
