@@ -184,6 +184,11 @@ public:
 
     [[nodiscard]] const void* owner() const noexcept { return owner_; }
 
+    // Whether this is the handler of identity (owner, key).
+    [[nodiscard]] bool is(const void* owner, const eventbus_detail::HandlerKey& key) const {
+        return owner_ == owner && key_->equals(key);
+    }
+
     friend bool operator==(const CallBack& a, const CallBack& b) {
         return a.owner_ == b.owner_ && a.key_->equals(*b.key_);
     }
@@ -283,21 +288,15 @@ public:
     }
 
     // From now on the live subscriptions equal to the handler are passed by,
-    // without a call, by every broadcast whose first value is `value`; see
-    // EventCenter::PassBy. Returns whether there was one.
+    // without a call, by every broadcast whose first value is `value`, or by
+    // every broadcast at all while `all` is set; see EventCenter::PassBy and
+    // PassByAll.
     template <typename Value>
-    requires(sizeof...(Args) > 0) bool passBy(const CallBack<Args...>& handler, const Value& value) {
-        static_assert(kPassable, "only a code whose first payload value is a number can pass handlers by");
-        const auto owned = byOwner_.find(handler.owner());
-        if (owned == byOwner_.end()) return false;
-        bool found = false;
-        for (const std::uint64_t seq : owned->second) {
-            Slot& slot = slotOf(seq);
-            if (!(slot.handler == handler)) continue;
-            slot.passedBy = value;
-            found = true;
-        }
-        return found;
+    requires(sizeof...(Args) > 0) void passBy(const void* owner, const HandlerKey& key, const Value& value) {
+        forEachLive(owner, key, [&](PassedBy& p) { p.value = value; });
+    }
+    void passByAll(const void* owner, const HandlerKey& key, bool all) {
+        forEachLive(owner, key, [&](PassedBy& p) { p.all = all; });
     }
 
     // Calls the handlers subscribed when it begins, in order, including those
@@ -325,7 +324,7 @@ public:
             const Slot& slot = slots_[i]; // a deque: later subscriptions move nothing
             if (slot.removed < start) continue;
             if constexpr (kPassable) {
-                if (slot.passedBy == eventbus_detail::firstOf(args...)) continue;
+                if (slot.passedBy.passes(eventbus_detail::firstOf(args...))) continue;
             }
             slot.handler(args...);
         }
@@ -344,15 +343,32 @@ private:
     // Codes whose first payload value is a number can pass handlers by.
     using First = typename FirstOf<Args...>::type;
     static constexpr bool kPassable = std::is_integral_v<First>;
+    struct PassedByValue {
+        std::optional<First> value; // broadcasts of this first value pass it by
+        bool all = false;           // every broadcast passes it by
+        [[nodiscard]] bool passes(const First& v) const { return all || value == v; }
+    };
     struct NoValue {};
-    using PassedBy = std::conditional_t<kPassable, std::optional<First>, NoValue>;
+    using PassedBy = std::conditional_t<kPassable, PassedByValue, NoValue>;
+
+    // The live subscriptions of handler identity (owner, key), found through
+    // the index by owner.
+    template <typename Change> void forEachLive(const void* owner, const HandlerKey& key, Change change) {
+        static_assert(kPassable, "only a code whose first payload value is a number can pass handlers by");
+        const auto owned = byOwner_.find(owner);
+        if (owned == byOwner_.end()) return;
+        for (const std::uint64_t seq : owned->second) {
+            Slot& slot = slotOf(seq);
+            if (slot.handler.is(owner, key)) change(slot.passedBy);
+        }
+    }
     struct Slot {
         CallBack<Args...> handler;
         std::uint64_t removed;                     // the clock when taken back, or kNever
         std::uint64_t seq;                         // order of subscription: slots stay sorted by it
         const engine::GameObject* addressee;       // heard only broadcasts naming it, or nullptr
         std::string indexedAs;                     // the addressee's name in byName_
-        [[no_unique_address]] PassedBy passedBy{}; // broadcasts of this first value pass it by
+        [[no_unique_address]] PassedBy passedBy{}; // which broadcasts pass it by
     };
 
     // Those handlers present now that a broadcast of this name reaches:
@@ -564,12 +580,23 @@ public:
     template <typename... Args, typename Object, typename Method, typename Value>
     requires std::is_member_function_pointer_v<Method>
     static void PassBy(EventType code, Object* object, Method method, const Value& value) {
-        using Handler = CallBack<eventbus_detail::payload_t<Args>...>;
-        auto& table = m_EventTable();
-        const auto it = table.find(code);
-        if (it == table.end() || it->second->signature() != std::type_index(typeid(Handler))) return;
-        static_cast<eventbus_detail::Entry<eventbus_detail::payload_t<Args>...>&>(*it->second)
-            .passBy(Handler(eventbus_detail::ownerAddress(object), eventbus_detail::makeKey(method)), value);
+        if (auto* entry = existingEntry<eventbus_detail::payload_t<Args>...>(code))
+            entry->passBy(eventbus_detail::ownerAddress(object),
+                          eventbus_detail::HandlerKeyOf<Method>(method), value);
+    }
+
+    // While `all` is set, every broadcast of the code passes the subscriptions
+    // of `method` of `object` by without a call, for a handler that does
+    // nothing at all for a while (a soldier fighting another soldier ignores
+    // every announcement of a new enemy). Their place in the order stays.
+    template <typename... Args, typename Object, typename Method>
+    requires std::is_member_function_pointer_v<Method>
+    static void PassByAll(EventType code, Object* object, Method method, bool all) {
+        // The identity is made on the stack: soldiers call this at every
+        // change of goal, hundreds of times a frame.
+        if (auto* entry = existingEntry<eventbus_detail::payload_t<Args>...>(code))
+            entry->passByAll(eventbus_detail::ownerAddress(object),
+                             eventbus_detail::HandlerKeyOf<Method>(method), all);
     }
 
     // Calls every handler of the code with the payload values. A code nobody
@@ -630,6 +657,15 @@ private:
 
     template <typename... Args> static eventbus_detail::Entry<Args...>& entryOf(EventType code) {
         return static_cast<eventbus_detail::Entry<Args...>&>(*m_EventTable().at(code));
+    }
+
+    // The code's entry when it has one of this signature, else nullptr.
+    template <typename... Args> static eventbus_detail::Entry<Args...>* existingEntry(EventType code) {
+        auto& table = m_EventTable();
+        const auto it = table.find(code);
+        if (it == table.end() || it->second->signature() != std::type_index(typeid(CallBack<Args...>)))
+            return nullptr;
+        return static_cast<eventbus_detail::Entry<Args...>*>(it->second.get());
     }
 
     template <typename... Args> static void broadcastAs(EventType code, Args... args) {

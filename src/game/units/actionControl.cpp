@@ -33,6 +33,17 @@ bool onTT() {
 
 } // namespace
 
+unitGoal& unitGoal::operator=(engine::GameObject* goal) {
+    goal_ = goal;
+    unit_.goalChanged();
+    return *this;
+}
+
+void unitGoal::reset() {
+    goal_.reset();
+    unit_.goalChanged();
+}
+
 float actionControl::bodyRadius(const engine::GameObject& object) {
     auto* capsule = object.getComponent<engine::CapsuleCollider>();
     return capsule ? capsule->radius() : 0.0f;

@@ -28,6 +28,28 @@ class NavMeshAgent;
 } // namespace engine
 
 class rangControle;
+class actionControl;
+
+// A unit's current goal: a reference that reads as empty once its object is
+// destroyed, like any Ref, and tells its unit whenever it is set or dropped,
+// so that the unit can keep in step what depends on its goal.
+class unitGoal {
+public:
+    explicit unitGoal(actionControl& unit) : unit_(unit) {}
+    unitGoal(const unitGoal&) = delete;
+    unitGoal& operator=(const unitGoal&) = delete;
+
+    unitGoal& operator=(engine::GameObject* goal);
+    void reset();
+
+    [[nodiscard]] engine::GameObject* get() const noexcept { return goal_.get(); }
+    engine::GameObject* operator->() const noexcept { return get(); }
+    explicit operator bool() const noexcept { return get() != nullptr; }
+
+private:
+    engine::Ref<engine::GameObject> goal_;
+    actionControl& unit_;
+};
 
 class actionControl : public engine::Component, public engine::anim::AnimationEventReceiver {
 public:
@@ -37,7 +59,7 @@ private:
     engine::Ref<engine::anim::Animator> animator;
 
 public:
-    engine::Ref<engine::GameObject> actGoal;
+    unitGoal actGoal{*this};
     engine::Ref<engine::GameObject> range_part;
     engine::Ref<rangControle> rangC;
     engine::Ref<engine::SphereCollider> rangeCollider;
@@ -95,6 +117,10 @@ public:
 
 protected:
     [[nodiscard]] engine::anim::Animator* anim() const;
+
+    // Called whenever actGoal is set or dropped.
+    virtual void goalChanged() {}
+    friend class unitGoal;
 
 private:
     bool dying_ = false; // soliderDead runs once, even when a nested hit arrives meanwhile

@@ -95,15 +95,29 @@ void soldierControl::setActGoal() {
     }
 }
 
+bool soldierControl::keepsGoalOnNewEnemy() const {
+    engine::GameObject* goal = actGoal.get();
+    if (!goal) return false;
+    auto* goalRole = goal->getComponent<roleProperties>();
+    return !goalRole || goalRole->Attribute.OCC != "leader";
+}
+
 void soldierControl::FindNewEnemy(const int& otherFoce) {
     roleProperties* r = role.get();
     if (!r || state() == ActionType::init || otherFoce == r->force) return;
-    engine::GameObject* goal = actGoal.get();
-    if (goal) {
-        auto* goalRole = goal->getComponent<roleProperties>();
-        if (!goalRole || goalRole->Attribute.OCC != "leader") return;
-    }
+    if (keepsGoalOnNewEnemy()) return;
     setActGoal();
+}
+
+void soldierControl::goalChanged() {
+    // Most soldiers are fighting another soldier at any time, and then ignore
+    // every announcement of a new enemy: the bus need not call them until
+    // their goal is dropped or becomes a leader. A goal is destroyed only
+    // after its death, which drops it here first (GoalDead).
+    const bool keeps = keepsGoalOnNewEnemy();
+    if (keeps == passedByNewEnemies_) return;
+    passedByNewEnemies_ = keeps;
+    EventCenter::PassByAll<int>(EventType::CreateSoldier, this, &soldierControl::FindNewEnemy, keeps);
 }
 
 void soldierControl::update() {

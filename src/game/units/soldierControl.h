@@ -26,4 +26,12 @@ public:
     void start() override;
     void update() override;
     void onDestroy() override;
+
+protected:
+    void goalChanged() override;
+
+private:
+    // Whether FindNewEnemy keeps the present goal whatever enemy arrives.
+    [[nodiscard]] bool keepsGoalOnNewEnemy() const;
+    bool passedByNewEnemies_ = false; // what the bus was last told
 };

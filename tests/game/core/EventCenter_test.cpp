@@ -276,6 +276,13 @@ TEST_F(EventCenterTest, APassedByHandlerMissesOnlyItsValueAndKeepsItsPlace) {
     EXPECT_EQ(heard(0), (Journal{"a:force 0", "b:force 0", "b:other 0", "c:force 0", "b:force 0"}));
     EXPECT_EQ(heard(1), (Journal{"a:force 1", "b:other 1", "c:force 1"}));
 
+    // Passed by for every value for a while, then back to passing by one.
+    EventCenter::PassByAll<int>(EventType::CreateSoldier, &b, &Listener::onForce, true);
+    EXPECT_EQ(heard(0), (Journal{"a:force 0", "b:other 0", "c:force 0"}));
+    EventCenter::PassByAll<int>(EventType::CreateSoldier, &b, &Listener::onForce, false);
+    EXPECT_EQ(heard(0), (Journal{"a:force 0", "b:force 0", "b:other 0", "c:force 0", "b:force 0"}));
+    EXPECT_EQ(heard(1), (Journal{"a:force 1", "b:other 1", "c:force 1"}));
+
     // Taken back and subscribed anew, the handler hears everything again.
     EventCenter::RemoveListener<int>(EventType::CreateSoldier, &b, &Listener::onForce);
     EventCenter::RemoveListener<int>(EventType::CreateSoldier, &b, &Listener::onForce);

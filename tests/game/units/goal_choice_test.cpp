@@ -8,6 +8,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/units/goalIndex.h"
 
+#include <functional>
+
 TEST_F(UnitsTest, GoalChoiceScansTheListInOrder) {
     struct Member {
         glm::vec3 pos;
@@ -84,6 +86,41 @@ TEST_F(UnitsTest, ASoldierFightingASoldierKeepsItsGoalWhenANewEnemyArrives) {
     ASSERT_EQ(ctl(me)->actGoal.get(), first);
     grown("enemy_2", 1, {3, 0, 0}); // nearer, but not touching the sphere
     EXPECT_EQ(ctl(me)->actGoal.get(), first);
+}
+
+TEST_F(UnitsTest, ASoldierHearsTheNextNewEnemyOnceItsSoldierGoalIsDroppedOrALeader) {
+    // However the goal changes, the next announcement finds the soldier as
+    // FindNewEnemy would: off a soldier it re-chooses, on one it stays.
+    leader(1, {0, 0, 50});
+    struct Row {
+        const char* how;
+        std::function<void(soldierControl&, engine::GameObject* other)> change;
+        bool staysOnOther; // else re-chooses the nearest enemy soldier
+    };
+    const Row rows[] = {
+        {"dropped", [](soldierControl& c, engine::GameObject*) { c.actGoal.reset(); }, false},
+        {"its goal died", [](soldierControl& c, engine::GameObject*) { c.GoalDead(c.actGoal->name()); },
+         false},
+        {"turned to the leader",
+         [this](soldierControl& c, engine::GameObject*) { c.setAgentGoal(leaders[1].get()); }, false},
+        {"given the leader", [this](soldierControl& c, engine::GameObject*) { c.actGoal = leaders[1].get(); },
+         false},
+        {"after a blow", [](soldierControl& c, engine::GameObject*) { c.AttackEnemy(); }, false},
+        {"turned to another soldier",
+         [](soldierControl& c, engine::GameObject* other) { c.setAgentGoal(other); }, true},
+    };
+    float x = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        x += 100.0f; // each row far from the others
+        engine::GameObject* nearest = grown("enemy_near", 1, {x + 1.5f, 0, 0});
+        engine::GameObject* other = grown("enemy_far", 1, {x + 8, 0, 0});
+        engine::GameObject* me = grown("own", 0, {x, 0, 0});
+        ASSERT_EQ(ctl(me)->actGoal.get(), nearest);
+        row.change(*ctl(me), other);
+        EventCenter::Broadcast(EventType::CreateSoldier, 1);
+        EXPECT_EQ(ctl(me)->actGoal.get(), row.staysOnOther ? other : nearest);
+    }
 }
 
 TEST_F(UnitsTest, OwnSideAnnouncementsAndGrowingSoldiersDoNotRetarget) {
