@@ -253,7 +253,8 @@ public:
     // addressee: see EventCenter::AddListenerFor (nullptr: hears everything).
     void add(const CallBack<Args...>& handler, const engine::GameObject* addressee = nullptr) {
         const std::uint64_t seq = nextSeq_++;
-        slots_.push_back({handler, kNever, seq, addressee, {}, {}});
+        slots_.push_back({handler, kNever, seq, addressee, {}});
+        if constexpr (kPassable) passedBy_.emplace_back();
         byOwner_[handler.owner()].push_back(seq);
         ++live_;
         if (addressee) {
@@ -321,11 +322,11 @@ public:
             }
         }
         for (std::size_t i = 0; i < count; ++i) {
+            if constexpr (kPassable) {
+                if (passedBy_[i].passes(eventbus_detail::firstOf(args...))) continue;
+            }
             const Slot& slot = slots_[i]; // a deque: later subscriptions move nothing
             if (slot.removed < start) continue;
-            if constexpr (kPassable) {
-                if (slot.passedBy.passes(eventbus_detail::firstOf(args...))) continue;
-            }
             slot.handler(args...);
         }
     }
@@ -358,17 +359,16 @@ private:
         const auto owned = byOwner_.find(owner);
         if (owned == byOwner_.end()) return;
         for (const std::uint64_t seq : owned->second) {
-            Slot& slot = slotOf(seq);
-            if (slot.handler.is(owner, key)) change(slot.passedBy);
+            const std::size_t i = indexOf(seq);
+            if (slots_[i].handler.is(owner, key)) change(passedBy_[i]);
         }
     }
     struct Slot {
         CallBack<Args...> handler;
-        std::uint64_t removed;                     // the clock when taken back, or kNever
-        std::uint64_t seq;                         // order of subscription: slots stay sorted by it
-        const engine::GameObject* addressee;       // heard only broadcasts naming it, or nullptr
-        std::string indexedAs;                     // the addressee's name in byName_
-        [[no_unique_address]] PassedBy passedBy{}; // which broadcasts pass it by
+        std::uint64_t removed;               // the clock when taken back, or kNever
+        std::uint64_t seq;                   // order of subscription: slots stay sorted by it
+        const engine::GameObject* addressee; // heard only broadcasts naming it, or nullptr
+        std::string indexedAs;               // the addressee's name in byName_
     };
 
     // Those handlers present now that a broadcast of this name reaches:
@@ -453,20 +453,30 @@ private:
         if (seqs.empty()) byName_.erase(it);
     }
 
-    Slot& slotOf(std::uint64_t seq) {
+    std::size_t indexOf(std::uint64_t seq) const {
         const auto it = std::lower_bound(slots_.begin(), slots_.end(), seq,
                                          [](const Slot& slot, std::uint64_t s) { return slot.seq < s; });
-        return *it; // every indexed subscription is in the list
+        return static_cast<std::size_t>(it - slots_.begin()); // every indexed subscription is in the list
     }
+    Slot& slotOf(std::uint64_t seq) { return slots_[indexOf(seq)]; }
 
     // Drops the marked slots once they are as many as the live ones, so that
     // taking handlers back costs no walk over the list each time.
     void compact() {
         if (slots_.size() - live_ <= live_) return;
+        if constexpr (kPassable) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < slots_.size(); ++i)
+                if (slots_[i].removed == kNever) passedBy_[kept++] = passedBy_[i];
+            passedBy_.resize(kept);
+        }
         std::erase_if(slots_, [](const Slot& slot) { return slot.removed != kNever; });
     }
 
     std::deque<Slot> slots_;
+    // Beside each slot, which broadcasts pass it by: a broadcast that passes
+    // most of thousands of handlers by reads this small array, not the slots.
+    std::vector<PassedBy> passedBy_;
     std::unordered_map<const void*, std::vector<std::uint64_t>> byOwner_; // live subscriptions' seq
     std::uint64_t nextSeq_ = 0;
     std::size_t live_ = 0;

@@ -291,6 +291,36 @@ TEST_F(EventCenterTest, APassedByHandlerMissesOnlyItsValueAndKeepsItsPlace) {
     EXPECT_EQ(EventCenter::ListenerCount(EventType::CreateSoldier), 4u);
 }
 
+TEST_F(EventCenterTest, PassedByHandlersKeepTheirFilterWhenMostOthersLeave) {
+    // Enough leave for the list to drop their places; what passes whom by
+    // must move with the handlers that stay.
+    Journal journal;
+    std::vector<std::unique_ptr<Listener>> all;
+    for (int i = 0; i < 10; ++i) {
+        all.push_back(std::make_unique<Listener>("l" + std::to_string(i), journal));
+        EventCenter::AddListener<int>(EventType::CreateSoldier, all.back().get(), &Listener::onForce);
+    }
+    EventCenter::PassBy<int>(EventType::CreateSoldier, all[7].get(), &Listener::onForce, 0);
+    EventCenter::PassByAll<int>(EventType::CreateSoldier, all[8].get(), &Listener::onForce, true);
+    for (int i = 0; i < 6; ++i)
+        EventCenter::RemoveListener<int>(EventType::CreateSoldier, all[static_cast<std::size_t>(i)].get(),
+                                         &Listener::onForce);
+    EventCenter::AddListener<int>(EventType::CreateSoldier, all[0].get(), &Listener::onForce); // a newcomer
+
+    const struct {
+        int force;
+        Journal heard;
+    } cases[] = {
+        {0, {"l6:force 0", "l9:force 0", "l0:force 0"}},
+        {1, {"l6:force 1", "l7:force 1", "l9:force 1", "l0:force 1"}},
+    };
+    for (const auto& c : cases) {
+        journal.clear();
+        EventCenter::Broadcast(EventType::CreateSoldier, c.force);
+        EXPECT_EQ(journal, c.heard) << c.force;
+    }
+}
+
 TEST_F(EventCenterTest, PassingByAHandlerThatIsNotSubscribedChangesNothing) {
     Journal journal;
     Listener a("a", journal), b("b", journal);
