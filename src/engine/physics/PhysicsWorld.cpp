@@ -182,7 +182,7 @@ void PhysicsWorld::gather() {
         for (const GameObject* o = &object; o; o = o->parent())
             chains_.push_back(o);
         lineage_.push_back({&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial});
-        kin_.push_back({chains_.back(), p.serial});
+        kin_.push_back({&object, p.serial, lineage_.back().depth});
         p.receivers = kUnknown;
         p.receiverCount = 0;
         proxies_.push_back(p);
@@ -383,15 +383,18 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     if (wants & bodyLayers_) scanBodies(t);
     if (wants & triggerLayers_) scanTriggers(t);
     if (partners_.empty()) return;
-    // The partners in creation order become the trigger's run of pairs. Only
-    // colliders under the same top object can be one body: most partners are
-    // told apart by that alone.
-    const Kin mine = kin_[t];
+    // The partners in creation order become the trigger's run of pairs,
+    // leaving out those of one body with it. A partner no deeper in the tree
+    // than the trigger is one body with it only when it is the trigger's
+    // ancestor at its depth: the trigger's own chain tells (the usual case,
+    // a range sphere under its unit among the units' bodies).
+    const Lineage& mine = lineage_[t];
+    const GameObject* const* myChain = chains_.data() + mine.chain;
     const std::uint64_t high = static_cast<std::uint64_t>(tp.serial) << 32;
     const std::size_t run = nextPairs_.size();
     const auto pairWith = [&](std::uint32_t j) __attribute__((always_inline)) {
         const Kin o = kin_[j];
-        if (o.root == mine.root && oneBody(t, j)) return;
+        if (o.depth <= mine.depth ? myChain[mine.depth - o.depth] == o.object : oneBody(t, j)) return;
         nextPairs_.push_back(Pair{high | o.serial, t, j, false});
     };
     if (partners_.size() < 32) {

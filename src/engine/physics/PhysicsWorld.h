@@ -137,11 +137,12 @@ private:
         int depth;
         std::uint32_t serial;
     };
-    // The top of a proxy's object tree and its part of the pair key, kept
-    // small for the pair search's pass over every partner.
+    // A proxy's object, how deep it stands in the tree and its part of the
+    // pair key, kept small for the pair search's pass over every partner.
     struct Kin {
-        const GameObject* root;
+        const GameObject* object;
         std::uint32_t serial;
+        int depth;
     };
     enum class Report { Enter, Stay, Exit };
     static constexpr std::uint32_t kUnknown = 0xffffffffu;

@@ -69,12 +69,21 @@ TEST_F(Triggers, ReportsGoExitsThenEntersThenStaysEachInCreationOrder) {
 
 TEST_F(Triggers, CollidersOfOneBodyNeverPair) {
     // A unit: its capsule on the object, its range sphere on a child, and a
-    // deeper sphere below that.
-    GameObject* unit = body("U", {0, 0, 0});
-    GameObject* range = sensor("range", {0, 0, 0}, 3.0f, unit);
-    sensor("deep", {0, 0, 0}, 1.0f, range);
-    body("Other", {2, 0, 0});
-    EXPECT_THAT(step(), ElementsAre("range enter Other", "Other enter range"));
+    // deeper sphere below that; another unit beside it, both on their own or
+    // both under one frame object (as a battle's soldiers are): siblings and
+    // cousins are separate bodies.
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "under one frame" : "on their own");
+        GameObject* frame = framed ? GameObject::create("frame") : nullptr;
+        GameObject* unit = body("U", {0, 0, 0}, 0.5f, 2.0f, frame);
+        GameObject* range = sensor("range", {0, 0, 0}, 3.0f, unit);
+        sensor("deep", {0, 0, 0}, 1.0f, range);
+        GameObject* other = body("Other", {2, 0, 0}, 0.5f, 2.0f, frame);
+        EXPECT_THAT(step(), ElementsAre("range enter Other", "Other enter range"));
+        destroy(frame ? frame : unit);
+        if (!frame) destroy(other);
+        step();
+    }
 }
 
 TEST_F(Triggers, LayersThatDoNotCollideNeverPair) {
