@@ -307,14 +307,14 @@ void PhysicsWorld::buildGrid() {
         bodyItems_[--bodyStart_[bodyCell_[k]]] = itemOf(proxies_[bodies_[k]], bodies_[k]);
     // The same items by field, for the round triggers' test over many at once.
     // A box among them (rare) is never taken by that test: its radius is NaN.
-    // A whole block of padding after the last item (no layer, NaN radius),
-    // for the test's last block to read.
+    // Padding of four lanes after the last item (no layer, NaN radius), for
+    // the test's last lanes to read.
     const std::size_t n = bodyItems_.size();
     for (auto* v : {&bodyX_, &bodyY_, &bodyZ_, &bodyHalf_})
-        v->assign(n + kBlock, 0.0f);
-    bodyRadius_.assign(n + kBlock, std::numeric_limits<float>::quiet_NaN());
-    bodyLayerBit_.assign(n + kBlock, 0u);
-    bodyIndex_.resize(n + kBlock);
+        v->assign(n + kLanes, 0.0f);
+    bodyRadius_.assign(n + kLanes, std::numeric_limits<float>::quiet_NaN());
+    bodyLayerBit_.assign(n + kLanes, 0u);
+    bodyIndex_.resize(n + kLanes);
     gridHasBoxes_ = false;
     for (std::size_t k = 0; k < n; ++k) {
         const Item& item = bodyItems_[k];
@@ -507,11 +507,11 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
 std::size_t PhysicsWorld::touchingBodies(const physics::WorldShape& shape, std::uint32_t wants,
                                          std::uint32_t k0, std::uint32_t e, std::uint32_t* out) const {
     // A round trigger (the usual range sphere) against the round bodies of
-    // items [k0, e): a block at a time, first which touch (over plain arrays,
-    // so the compiler tests several at once: every block is a whole one,
-    // reading on into the items after e, or the padding after the last, and
-    // leaving those out), then their indices, with no branch to guess wrong.
-    // Boxes never touch there (NaN radius): they are tested on their own.
+    // items [k0, e): a block at a time, first which touch, four lanes at once
+    // (the last four may read on into the items after e, or the padding
+    // after the last item, and leave those out), then their indices, with no
+    // branch to guess wrong. Boxes never touch there (NaN radius): they are
+    // tested on their own.
     const float cx = shape.centre.x, cy = shape.centre.y, cz = shape.centre.z;
     const float tr = shape.radius, th = shape.halfSegment;
     const auto wanted = static_cast<std::int32_t>(wants);
@@ -525,7 +525,7 @@ std::size_t PhysicsWorld::touchingBodies(const physics::WorldShape& shape, std::
         const float* rs = bodyRadius_.data() + b0;
         const float* hs = bodyHalf_.data() + b0;
         const std::uint32_t* bits = bodyLayerBit_.data() + b0;
-        for (std::uint32_t k = 0; k < kBlock; k += kLanes) {
+        for (std::uint32_t k = 0; k < count; k += kLanes) {
             const F4 dx = cx - load<F4>(xs + k);
             const F4 dz = cz - load<F4>(zs + k);
             const F4 up = cy - load<F4>(ys + k);

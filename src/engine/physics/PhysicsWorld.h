@@ -156,7 +156,7 @@ private:
     void queryTrigger(std::uint32_t t);
     void scanBodies(std::uint32_t t);
     // Writes to out the bodies among grid items [k0, e) that touch a round
-    // trigger's shape; returns how many. Tested kBlock at a time.
+    // trigger's shape; returns how many. Tested up to kBlock at a time.
     static constexpr std::uint32_t kBlock = 64;
     std::size_t touchingBodies(const physics::WorldShape& shape, std::uint32_t wants, std::uint32_t k0,
                                std::uint32_t e, std::uint32_t* out) const;
