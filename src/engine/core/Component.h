@@ -99,6 +99,14 @@ public:
     // and kNoStayBatches).
     [[nodiscard]] std::uint8_t ignoredReports() const noexcept { return ignoredReports_; }
 
+    // Marks a layer above the core puts on its component classes (see
+    // ui::as), so that walks over every element tell them apart at once
+    // rather than by a dynamic_cast per component.
+    [[nodiscard]] std::uint8_t kinds() const noexcept { return kinds_; }
+
+protected:
+    void addKinds(std::uint8_t kinds) noexcept { kinds_ |= kinds; }
+
 private:
     // Notes a report this component ignores; its object's components count
     // as changed, so what was worked out from the old bits is looked at again.
@@ -117,6 +125,7 @@ private:
     bool activeCalled_ = false; // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
     std::uint8_t ignoredReports_ = 0;
+    std::uint8_t kinds_ = 0;
     // The frame hooks seen at their empty defaults (k*Hook bits).
     static constexpr std::uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
     static constexpr std::uint8_t kFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;

@@ -20,7 +20,7 @@ CanvasGroup::Effect CanvasGroup::effectOn(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent()) {
         bool stop = false;
         for (const auto& c : o->components()) {
-            const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            const auto* g = as<CanvasGroup>(c.get());
             if (!g || !g->isActiveAndEnabled()) continue;
             e.alpha *= g->alpha_;
             e.interactable = e.interactable && g->interactable_;

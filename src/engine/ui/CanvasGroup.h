@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fadable.h"
+#include "engine/ui/UIKinds.h"
 
 namespace engine {
 class GameObject;
@@ -19,6 +20,7 @@ namespace engine::ui {
 
 class CanvasGroup final : public Component, public Fadable {
 public:
+    CanvasGroup() { addKinds(kCanvasGroupKind); }
     [[nodiscard]] float alpha() const override { return alpha_; }
     // Kept within 0..1.
     void setAlpha(float alpha) override;

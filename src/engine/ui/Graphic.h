@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fadable.h"
 #include "engine/render/SpriteBatch.h"
+#include "engine/ui/UIKinds.h"
 
 #include <glm/glm.hpp>
 
@@ -57,6 +58,7 @@ private:
 
 class Graphic : public Component, public Fadable, public Colorable {
 public:
+    Graphic() { addKinds(kGraphicKind); }
     [[nodiscard]] glm::vec4 color() const override { return color_; }
     void setColor(const glm::vec4& color) override { color_ = color; }
     [[nodiscard]] float alpha() const override { return color_.a; }

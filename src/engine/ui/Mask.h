@@ -7,11 +7,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/UIKinds.h"
 
 namespace engine::ui {
 
 class Mask final : public Component {
 public:
+    Mask() { addKinds(kMaskKind); }
     [[nodiscard]] bool showMaskGraphic() const noexcept { return showGraphic_; }
     void setShowMaskGraphic(bool on) noexcept { showGraphic_ = on; }
 

@@ -10,18 +10,21 @@ namespace engine::ui {
 std::vector<RaycastHit> raycastHits(const glm::vec2& screen) {
     std::vector<RaycastHit> hits;
     for (Canvas* canvas : Canvas::roots()) {
-        walkCanvas(*canvas, [&](GameObject& o, const WalkState& st) {
-            if (!st.blocksRaycasts) return;
-            for (const auto& c : o.components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (!g || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
-                if (!st.rect.containsScreen(screen)) return;
-                for (const UIRect& m : st.masks)
-                    if (!m.containsScreen(screen)) return;
-                hits.push_back({&o, g, canvas});
-                return;
-            }
-        }, true);
+        walkCanvas(
+            *canvas,
+            [&](GameObject& o, const WalkState& st) {
+                if (!st.blocksRaycasts) return;
+                for (const auto& c : o.components()) {
+                    auto* g = as<Graphic>(c.get());
+                    if (!g || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+                    if (!st.rect.containsScreen(screen)) return;
+                    for (const UIRect& m : st.masks)
+                        if (!m.containsScreen(screen)) return;
+                    hits.push_back({&o, g, canvas});
+                    return;
+                }
+            },
+            true);
     }
     std::reverse(hits.begin(), hits.end());
     return hits;

@@ -23,9 +23,7 @@ namespace {
 
 bool hidesOwnGraphic(const GameObject& o) {
     for (const auto& c : o.components())
-        if (auto* m = dynamic_cast<const Mask*>(c.get());
-            m && m->isActiveAndEnabled() && !m->showMaskGraphic())
-            return true;
+        if (auto* m = as<Mask>(c.get()); m && m->isActiveAndEnabled() && !m->showMaskGraphic()) return true;
     return false;
 }
 
@@ -51,7 +49,7 @@ UIRenderer::Stats UIRenderer::draw(SpriteBatch& batch) {
             if (w.clip && (w.clip->z <= 0.0f || w.clip->w <= 0.0f)) return;
             if (hidesOwnGraphic(o)) return;
             for (const auto& c : o.components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
+                auto* g = as<Graphic>(c.get());
                 if (!g || !g->isActiveAndEnabled()) continue;
                 mesh.clear();
                 g->buildMesh(w.rect, ppu, mesh);

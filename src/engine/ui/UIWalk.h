@@ -28,7 +28,7 @@ namespace detail {
 
 inline bool enabledMask(const GameObject& o) {
     for (const auto& c : o.components())
-        if (auto* m = dynamic_cast<const Mask*>(c.get()); m && m->isActiveAndEnabled()) return true;
+        if (auto* m = as<Mask>(c.get()); m && m->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -50,7 +50,7 @@ void walkElement(GameObject& o, const UIRect& rect, float alpha, bool blocks,
     float ownAlpha = 1.0f;
     bool ownBlocks = true;
     for (const auto& c : o.components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        auto* g = as<CanvasGroup>(c.get());
         if (!g || !g->isActiveAndEnabled()) continue;
         ownAlpha *= g->alpha();
         ownBlocks = ownBlocks && g->blocksRaycasts();

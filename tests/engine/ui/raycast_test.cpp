@@ -3,12 +3,16 @@
 // inactive, outside a mask, a fade group letting the pointer through).
 #include "support/UiTestSupport.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Raycast.h"
 #include "engine/ui/Text.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -151,3 +155,21 @@ TEST_F(UiTest, PointerOverInterfaceFollowsTheMouseAndFingers) {
 }
 
 } // namespace
+
+// The walks tell interface components apart by the marks their classes put
+// on them: each must say what a dynamic_cast would, for every kind there is.
+TEST_F(UiTest, ComponentMarksAgreeWithTheirClasses) {
+    GameObject* o = GameObject::create("o");
+    const std::vector<engine::Component*> all = {
+        o->addComponent<Image>(),       o->addComponent<Text>(), o->addComponent<RawImage>(),
+        o->addComponent<CanvasGroup>(), o->addComponent<Mask>(), o->addComponent<Button>(),
+    };
+    for (engine::Component* c : all) {
+        SCOPED_TRACE(typeid(*c).name());
+        EXPECT_EQ(as<Graphic>(c), dynamic_cast<Graphic*>(c));
+        EXPECT_EQ(as<CanvasGroup>(c), dynamic_cast<CanvasGroup*>(c));
+        EXPECT_EQ(as<Mask>(c), dynamic_cast<Mask*>(c));
+        const engine::Component* k = c;
+        EXPECT_EQ(as<Graphic>(k), dynamic_cast<const Graphic*>(k));
+    }
+}
