@@ -78,8 +78,10 @@ public:
     // inside a report handler is ignored.
     void step();
 
-    // Side of a grid cell in world units (2 by default). A cell about the size
-    // of a unit body's diameter to twice that works best.
+    // Side of a grid cell in world units (3 by default). With range spheres
+    // of 5 to 7 units and bodies under one unit across, about half a
+    // sphere's radius works best: fewer rows of cells to visit per sphere,
+    // few bodies tested in vain.
     void setCellSize(float size);
     [[nodiscard]] float cellSize() const noexcept { return cellSize_; }
 
@@ -189,7 +191,7 @@ private:
     [[nodiscard]] static std::uint8_t ignoreBit(Report report) noexcept;
 
     Engine* engine_ = nullptr;
-    float cellSize_ = 2.0f;
+    float cellSize_ = 3.0f;
     std::array<std::uint32_t, 32> layerMatrix_{};
     bool stepping_ = false;
     Engine* reportingEngine_ = nullptr; // for the construction test during a step
