@@ -605,31 +605,40 @@ void PhysicsWorld::endedPair(const Pair& was) {
 void PhysicsWorld::compareRun(std::size_t from) {
     const std::size_t to = nextPairs_.size();
     if (from == to) return;
-    const std::uint64_t first = nextPairs_[from].key >> 32;
+    // Read through plain pointers: the lists the walk appends to could
+    // otherwise, for all the compiler knows, move these under it.
+    const Pair* const was = pairs_.data();
+    const std::size_t wasCount = pairs_.size();
+    Pair* const now = nextPairs_.data();
+    const bool anyRestarted = anyRestarted_;
+    const std::uint8_t* const restarted = restarted_.data();
+    const std::uint64_t first = now[from].key >> 32;
     // Pairs of first colliders before this one, or of none in this step, ended.
     std::size_t i = previousPair_;
-    while (i < pairs_.size() && (pairs_[i].key >> 32) < first)
-        endedPair(pairs_[i++]);
-    std::size_t j = from;
-    while (j < to) {
-        if (i == pairs_.size() || nextPairs_[j].key < pairs_[i].key) {
+    while (i < wasCount && (was[i].key >> 32) < first)
+        endedPair(was[i++]);
+    for (std::size_t j = from; j < to;) {
+        const std::uint64_t key = now[j].key;
+        if (i == wasCount || key < was[i].key) {
             enters_.push_back(static_cast<std::uint32_t>(j++));
-        } else if (pairs_[i].key < nextPairs_[j].key) {
-            endedPair(pairs_[i++]);
-        } else {
-            const Pair& was = pairs_[i++];
-            Pair& now = nextPairs_[j];
-            if (was.entered && !(anyRestarted_ && (restarted_[now.first] || restarted_[now.second]))) {
-                now.entered = true;
-                stays_.push_back(static_cast<std::uint32_t>(j));
-            } else {
-                // Switched off and on again since the last step (a new
-                // overlap), or never reported.
-                endedPair(was);
-                enters_.push_back(static_cast<std::uint32_t>(j));
-            }
-            ++j;
+            continue;
         }
+        const Pair& before = was[i++];
+        if (before.key < key) {
+            endedPair(before);
+            continue;
+        }
+        Pair& pair = now[j];
+        if (before.entered && !(anyRestarted && (restarted[pair.first] || restarted[pair.second]))) {
+            pair.entered = true;
+            stays_.push_back(static_cast<std::uint32_t>(j));
+        } else {
+            // Switched off and on again since the last step (a new
+            // overlap), or never reported.
+            endedPair(before);
+            enters_.push_back(static_cast<std::uint32_t>(j));
+        }
+        ++j;
     }
     previousPair_ = i;
 }
