@@ -1,7 +1,8 @@
-// The walk over a canvas's elements that drawing and pointer tests share: in
-// drawing order (a parent before its children, later siblings after earlier
-// ones), active objects only, with each element's rectangle, the fade
-// groups' combined alpha and raycast blocking, and the masks above it.
+// The walk over a canvas's elements in drawing order (a parent before its
+// children, later siblings after earlier ones), active objects only, with
+// each element's rectangle, the fade groups' combined alpha and raycast
+// blocking, and the masks above it. Pointer tests walk the other way, front
+// to back, and stop early (Raycast.cpp).
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -39,12 +40,9 @@ inline std::optional<glm::vec4> intersect(const std::optional<glm::vec4>& a, con
     return glm::vec4(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
-// pointerOnly: a walk for pointer tests, which need nothing below an element
-// that lets the pointer through (see CanvasGroup::anyIgnoresParents).
 template <class Fn>
 void walkElement(GameObject& o, const UIRect& rect, float alpha, bool blocks,
-                 const std::optional<glm::vec4>& clip, std::vector<UIRect>& masks, Fn& visit,
-                 bool pointerOnly = false) {
+                 const std::optional<glm::vec4>& clip, std::vector<UIRect>& masks, Fn& visit) {
     // Fade groups on this object; one that ignores its parents starts afresh.
     bool reset = false;
     float ownAlpha = 1.0f;
@@ -64,14 +62,13 @@ void walkElement(GameObject& o, const UIRect& rect, float alpha, bool blocks,
         blocks = blocks && ownBlocks;
     }
     visit(o, WalkState{rect, alpha, blocks, clip, masks});
-    if (pointerOnly && !blocks && !CanvasGroup::anyIgnoresParents()) return;
     const bool mask = enabledMask(o);
     std::optional<glm::vec4> childClip = mask ? intersect(clip, rect.screenBounds()) : clip;
     if (mask) masks.push_back(rect);
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         GameObject* child = o.child(i);
         if (!child || !child->isAlive() || !child->activeSelf()) continue;
-        walkElement(*child, childRect(rect, *child), alpha, blocks, childClip, masks, visit, pointerOnly);
+        walkElement(*child, childRect(rect, *child), alpha, blocks, childClip, masks, visit);
     }
     if (mask) masks.pop_back();
 }
@@ -79,14 +76,13 @@ void walkElement(GameObject& o, const UIRect& rect, float alpha, bool blocks,
 } // namespace detail
 
 // Visits every active element of the canvas: visit(GameObject&, const WalkState&).
-// A pointer-only walk may leave out elements the pointer cannot hit.
-template <class Fn> void walkCanvas(Canvas& canvas, Fn&& visit, bool pointerOnly = false) {
+template <class Fn> void walkCanvas(Canvas& canvas, Fn&& visit) {
     GameObject& root = canvas.gameObject();
     if (!root.activeInHierarchy()) return;
     std::vector<UIRect> masks;
     const std::optional<glm::vec4> noClip;
     const UIRect rect = canvas.rect();
-    detail::walkElement(root, rect, 1.0f, true, noClip, masks, visit, pointerOnly);
+    detail::walkElement(root, rect, 1.0f, true, noClip, masks, visit);
 }
 
 } // namespace engine::ui

@@ -121,12 +121,31 @@ TEST_F(RaycastTest, TurnedAndScaledElementsAreHitWhereTheyAreDrawn) {
     EXPECT_EQ(hitsAt({0, -300}), "bar");
 }
 
+// Plain grouping objects in between still move, turn and scale what lies
+// below them, though the pointer test never needs their own rectangle.
+TEST_F(RaycastTest, ElementsBelowGroupingObjectsAreHitWhereTheyAreDrawn) {
+    GameObject* group = element("group", root, centered({-100, 100}, {100, 100}));
+    group->transform().setLocalScale({2, 2, 1});
+    GameObject* plain = GameObject::create("plain", group); // fills the group
+    plain->transform().setLocalEulerAngles({0, 0, 180});
+    image("dot", plain, centered({20, 0}, {10, 10}));
+    EXPECT_EQ(hitsAt({-140, 100}), "dot,back");
+    EXPECT_EQ(hitsAt({-131, 109}), "dot,back");
+    EXPECT_EQ(hitsAt({-60, 100}), "back"); // where it would be without the turn
+    EXPECT_EQ(hitsAt({-80, 100}), "back"); // or without the scale
+    EXPECT_EQ(raycastFront(onScreen(*root, {-140, 100}))->name(), "dot");
+}
+
 TEST_F(RaycastTest, HigherSortOrderCanvasesComeFirst) {
     Canvas* popup = makeCanvas("popup");
     image("dialog", popup, centered({0, 0}, {100, 100}));
     EXPECT_EQ(hitsAt({0, 0}), "dialog,front,card,back");
+    EXPECT_EQ(raycastFront(onScreen(*root, {0, 0}))->name(), "dialog");
+    // Nothing of the front canvas there: the one behind answers.
+    EXPECT_EQ(raycastFront(onScreen(*root, {-190, 190})), &back->gameObject());
     canvas->setSortOrder(5);
     EXPECT_EQ(hitsAt({0, 0}), "front,card,back,dialog");
+    EXPECT_EQ(raycastFront(onScreen(*root, {0, 0}))->name(), "front");
     popup->setEnabled(false);
     EXPECT_EQ(hitsAt({0, 0}), "front,card,back");
 }
