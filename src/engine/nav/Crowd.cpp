@@ -84,7 +84,6 @@ struct Crowd::Agent {
     glm::vec3 dvel{0.0f}; // wanted velocity, from steering
     glm::vec3 nvel{0.0f}; // wanted velocity after avoidance
     glm::vec3 cand{0.0f}; // position being worked out this step
-    glm::vec3 disp{0.0f};
 
     bool hasTarget = false;
     bool targetChanged = false;
@@ -168,6 +167,9 @@ Crowd::Crowd(std::shared_ptr<const NavMesh> mesh, const CrowdSettings& settings)
     cellAgents_.resize(n);
     cellPosX_.resize(n);
     cellPosZ_.resize(n);
+    bodies_.resize(n);
+    pushX_.resize(n);
+    pushZ_.resize(n);
     pathBuffer_.resize(static_cast<std::size_t>(settings_.maxPathPolygons));
 
     // The neighbour grid covers the mesh with cells of about two soldiers;
@@ -212,6 +214,7 @@ Crowd::AgentId Crowd::addAgent(const glm::vec3& position, const AgentParams& par
     a.pos = snapped;
     corridors_[i].reset(ref, f3(snapped));
     boundaries_[i].reset();
+    bodies_[static_cast<std::size_t>(i)].active = true;
     active_.insert(std::lower_bound(active_.begin(), active_.end(), i), i);
     ++count_;
     return i;
@@ -222,6 +225,7 @@ void Crowd::removeAgent(AgentId id) {
     Agent& a = agents_[static_cast<std::size_t>(id)];
     a.active = false;
     a.queued = false;
+    bodies_[static_cast<std::size_t>(id)].active = false;
     active_.erase(std::lower_bound(active_.begin(), active_.end(), id));
     freeSlots_.push_back(id);
     --count_;
@@ -751,39 +755,72 @@ void Crowd::integrate(float dt) {
     }
 }
 
+// Copies what the collision passes read of every agent into the compact body
+// list, with the position given (where it is going, or where it stands).
+void Crowd::loadBodies(glm::vec3 Agent::*where) {
+    for (int i : active_) {
+        const Agent& a = agents_[static_cast<std::size_t>(i)];
+        Body& b = bodies_[static_cast<std::size_t>(i)];
+        b.x = (a.*where).x;
+        b.z = (a.*where).z;
+        b.radius = a.params.radius;
+        b.priority = static_cast<std::int16_t>(a.params.priority);
+    }
+}
+
+// The pushes apart work on the compact bodies: each agent reads up to
+// maxNeighbours others a few times over, and the bodies of a whole crowd stay
+// in the cache where the agents would not.
 void Crowd::resolveCollisions() {
+    if (settings_.collisionIterations == 0) return;
+    loadBodies(&Agent::cand);
     for (int iter = 0; iter < settings_.collisionIterations; ++iter) {
         for (int i : active_) {
-            Agent& a = agents_[static_cast<std::size_t>(i)];
-            a.disp = glm::vec3(0.0f);
+            const Agent& a = agents_[static_cast<std::size_t>(i)];
+            const Body& self = bodies_[static_cast<std::size_t>(i)];
+            float dispX = 0.0f, dispZ = 0.0f;
             int contacts = 0;
             for (int k = 0; k < a.nneis; ++k) {
                 const int j = a.neis[k];
-                const Agent& b = agents_[static_cast<std::size_t>(j)];
+                const Body& b = bodies_[static_cast<std::size_t>(j)];
                 if (!b.active) continue;
-                const float share = pushShare(a.params.priority, b.params.priority);
+                const float share = pushShare(self.priority, b.priority);
                 if (share == 0.0f) continue;
-                const float rsum = a.params.radius + b.params.radius;
-                const float dx = a.cand.x - b.cand.x, dz = a.cand.z - b.cand.z;
+                const float rsum = self.radius + b.radius;
+                const float dx = self.x - b.x, dz = self.z - b.z;
                 const float d2 = dx * dx + dz * dz;
                 if (d2 >= rsum * rsum) continue;
                 const float d = std::sqrt(d2);
                 const float pen = (rsum - d) * share;
                 if (d < 1e-4f) {
                     // On top of each other: part along x, the lower slot to the left.
-                    a.disp.x += i < j ? -pen : pen;
+                    dispX += i < j ? -pen : pen;
                 } else {
-                    a.disp.x += dx / d * pen;
-                    a.disp.z += dz / d * pen;
+                    dispX += dx / d * pen;
+                    dispZ += dz / d * pen;
                 }
                 ++contacts;
             }
-            if (contacts > 0) a.disp *= kCollisionResolveFactor / static_cast<float>(contacts);
+            if (contacts > 0) {
+                const float scale = kCollisionResolveFactor / static_cast<float>(contacts);
+                dispX *= scale;
+                dispZ *= scale;
+            }
+            pushX_[static_cast<std::size_t>(i)] = dispX;
+            pushZ_[static_cast<std::size_t>(i)] = dispZ;
         }
         for (int i : active_) {
-            Agent& a = agents_[static_cast<std::size_t>(i)];
-            a.cand += a.disp;
+            Body& b = bodies_[static_cast<std::size_t>(i)];
+            b.x += pushX_[static_cast<std::size_t>(i)];
+            b.z += pushZ_[static_cast<std::size_t>(i)];
         }
+    }
+    for (int i : active_) {
+        Agent& a = agents_[static_cast<std::size_t>(i)];
+        const Body& b = bodies_[static_cast<std::size_t>(i)];
+        a.cand.x = b.x;
+        a.cand.y += 0.0f; // as the pushes (nothing up or down) always did
+        a.cand.z = b.z;
     }
 }
 
@@ -800,29 +837,34 @@ void Crowd::moveOnMesh() {
 
     // The right of way pushes the other agent all the way, but a wall may stop
     // it: overlaps left deeper than a tenth of the two radii are then shared.
+    loadBodies(&Agent::pos);
     bool any = false;
     for (int i : active_) {
-        Agent& a = agents_[static_cast<std::size_t>(i)];
-        a.disp = glm::vec3(0.0f);
+        const Agent& a = agents_[static_cast<std::size_t>(i)];
+        const Body& self = bodies_[static_cast<std::size_t>(i)];
+        float dispX = 0.0f, dispZ = 0.0f;
         for (int k = 0; k < a.nneis; ++k) {
-            const Agent& b = agents_[static_cast<std::size_t>(a.neis[k])];
+            const Body& b = bodies_[static_cast<std::size_t>(a.neis[k])];
             if (!b.active) continue;
-            const float rsum = a.params.radius + b.params.radius;
-            const float dx = a.pos.x - b.pos.x, dz = a.pos.z - b.pos.z;
+            const float rsum = self.radius + b.radius;
+            const float dx = self.x - b.x, dz = self.z - b.z;
             const float d2 = dx * dx + dz * dz;
             const float allowed = rsum * 0.9f;
             if (d2 >= allowed * allowed || d2 < 1e-8f) continue;
             const float d = std::sqrt(d2);
             const float pen = (allowed - d) * 0.5f;
-            a.disp.x += dx / d * pen;
-            a.disp.z += dz / d * pen;
+            dispX += dx / d * pen;
+            dispZ += dz / d * pen;
         }
-        if (a.disp.x != 0.0f || a.disp.z != 0.0f) any = true;
+        pushX_[static_cast<std::size_t>(i)] = dispX;
+        pushZ_[static_cast<std::size_t>(i)] = dispZ;
+        if (dispX != 0.0f || dispZ != 0.0f) any = true;
     }
     if (!any) return;
     for (int i : active_) {
         Agent& a = agents_[static_cast<std::size_t>(i)];
-        a.cand = a.pos + a.disp;
+        a.cand =
+            a.pos + glm::vec3(pushX_[static_cast<std::size_t>(i)], 0.0f, pushZ_[static_cast<std::size_t>(i)]);
     }
     for (int i : active_)
         slide(i);

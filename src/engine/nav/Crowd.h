@@ -186,6 +186,7 @@ private:
     void avoid();
     static bool onCollisionCourse(const Agent& a, const Agent& b, float horizon) noexcept;
     void integrate(float dt);
+    void loadBodies(glm::vec3 Agent::*where);
     void resolveCollisions();
     void moveOnMesh();
     [[nodiscard]] Agent& at(AgentId id);
@@ -215,6 +216,17 @@ private:
     std::vector<int> agentCell_;
     std::vector<int> scratchCursor_;
     std::vector<unsigned int> pathBuffer_; // polygon refs of a path search
+
+    // What the pushes apart read of each agent (by slot), packed small, and
+    // the push each agent gets in a pass.
+    struct Body {
+        float x = 0.0f, z = 0.0f;
+        float radius = 0.0f;
+        std::int16_t priority = 0;
+        bool active = false;
+    };
+    std::vector<Body> bodies_;
+    std::vector<float> pushX_, pushZ_;
 };
 
 } // namespace engine::nav

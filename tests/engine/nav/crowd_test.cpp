@@ -189,6 +189,23 @@ TEST_F(CrowdTest, SlotsAreLimitedAndReused) {
     EXPECT_TRUE(crowd.isAgent(a) && crowd.isAgent(c));
 }
 
+// A removed agent stops pushing at once, although the others still list it
+// among their neighbours until their next look around.
+TEST_F(CrowdTest, ARemovedAgentNoLongerPushes) {
+    CrowdSettings s;
+    s.avoidance = false;
+    Crowd crowd(mesh, s);
+    const auto stays = crowd.addAgent({0.0f, 0.0f, 0.0f}, soldier());
+    const auto goes = crowd.addAgent({0.3f, 0.0f, 0.0f}, soldier());
+    crowd.step(kDt); // both still overlap after one step's pushes
+    ASSERT_LT(flatDistance(crowd.position(stays), crowd.position(goes)), 0.8f);
+    crowd.removeAgent(goes);
+    const glm::vec3 before = crowd.position(stays);
+    crowd.step(kDt);
+    crowd.step(kDt);
+    EXPECT_EQ(crowd.position(stays), before);
+}
+
 // Two soldiers meet head-on in a corridor 2.4 m wide, each walking its
 // centre line to the other's end. Lateral drift is how far each leaves it.
 struct PriorityCase {
