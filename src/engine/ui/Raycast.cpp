@@ -43,11 +43,12 @@ struct Marks {
 
 Marks marksOf(const GameObject& o) {
     Marks m;
-    for (const auto& c : o.components()) {
-        if (const auto* g = as<Graphic>(c.get()))
-            m.candidate = m.candidate || (g->raycastTarget() && g->enabled());
-        if (const auto* k = as<Mask>(c.get())) m.mask = m.mask || k->isActiveAndEnabled();
-        if (const auto* g = as<CanvasGroup>(c.get()); g && g->isActiveAndEnabled()) {
+    for (const auto& owned : o.components()) {
+        const Component* c = owned.get();
+        if (c->kinds() == 0) continue; // most components are none of the three
+        if (const auto* g = as<Graphic>(c)) m.candidate = m.candidate || (g->raycastTarget() && g->enabled());
+        if (const auto* k = as<Mask>(c); k && k->enabled()) m.mask = m.mask || k->isActiveAndEnabled();
+        if (const auto* g = as<CanvasGroup>(c); g && g->enabled() && g->isActiveAndEnabled()) {
             m.ownBlocks = m.ownBlocks && g->blocksRaycasts();
             m.ignoresUp = m.ignoresUp || g->ignoreParentGroups();
         }
