@@ -29,7 +29,8 @@ void Button::setInteractable(bool on) {
 }
 
 bool Button::isInteractable() const {
-    return interactable_ && isActiveAndEnabled() && CanvasGroup::effectOn(gameObject()).interactable;
+    return interactable_ && isActiveAndEnabled() &&
+           (!CanvasGroup::anyForbidsInteraction() || CanvasGroup::effectOn(gameObject()).interactable);
 }
 
 void Button::setTransition(Transition t) {

@@ -10,6 +10,11 @@ void CanvasGroup::setAlpha(float alpha) {
     alpha_ = std::clamp(alpha, 0.0f, 1.0f);
 }
 
+void CanvasGroup::setInteractable(bool on) noexcept {
+    if (on != interactable_) forbidding_ += on ? -1 : 1;
+    interactable_ = on;
+}
+
 void CanvasGroup::setIgnoreParentGroups(bool on) noexcept {
     if (on != ignoreParentGroups_) ignoringParents_ += on ? 1 : -1;
     ignoreParentGroups_ = on;

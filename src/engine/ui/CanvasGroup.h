@@ -25,17 +25,23 @@ public:
     // Kept within 0..1.
     void setAlpha(float alpha) override;
     [[nodiscard]] bool interactable() const noexcept { return interactable_; }
-    void setInteractable(bool on) noexcept { interactable_ = on; }
+    void setInteractable(bool on) noexcept;
     [[nodiscard]] bool blocksRaycasts() const noexcept { return blocksRaycasts_; }
     void setBlocksRaycasts(bool on) noexcept { blocksRaycasts_ = on; }
     [[nodiscard]] bool ignoreParentGroups() const noexcept { return ignoreParentGroups_; }
     void setIgnoreParentGroups(bool on) noexcept;
-    ~CanvasGroup() override { setIgnoreParentGroups(false); }
+    ~CanvasGroup() override {
+        setIgnoreParentGroups(false);
+        setInteractable(true);
+    }
     // Whether any group anywhere ignores its parents: while none does, a
     // subtree whose groups let the pointer through holds nothing a pointer
     // can hit, and pointer tests skip it whole (a battle's hundreds of unit
     // bars sit under such a group).
     [[nodiscard]] static bool anyIgnoresParents() noexcept { return ignoringParents_ > 0; }
+    // Whether any group anywhere says interactable = false: while none does,
+    // every button is spared walking up its parents each frame to ask.
+    [[nodiscard]] static bool anyForbidsInteraction() noexcept { return forbidding_ > 0; }
 
     // What the groups on an object and above it (up to one that ignores its
     // parents) add up to. Disabled groups count for nothing.
@@ -52,6 +58,7 @@ private:
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
     static inline int ignoringParents_ = 0;
+    static inline int forbidding_ = 0;
 };
 
 } // namespace engine::ui

@@ -107,6 +107,34 @@ TEST_F(EventsTest, NoClickWhileNotInteractable) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Buttons skip asking their fade groups while no group anywhere forbids
+// interaction: whatever other groups do, one that forbids it still counts.
+TEST_F(EventsTest, AGroupForbidsInteractionWhateverOtherGroupsDo) {
+    CanvasGroup* above = canvas->gameObject().addComponent<CanvasGroup>();
+    GameObject* elsewhere = element("elsewhere", &canvas->gameObject(), centered({0, 300}, {10, 10}));
+    above->setInteractable(false);
+    CanvasGroup* other = elsewhere->addComponent<CanvasGroup>();
+    other->setInteractable(false);
+    other->setInteractable(false);
+    other->setInteractable(true);
+    other->setInteractable(true);
+    EXPECT_FALSE(button->isInteractable());
+    engine::destroy(other); // it forbade nothing when it went
+    frame();
+    EXPECT_FALSE(button->isInteractable());
+    tap(inside);
+    EXPECT_EQ(clicks, 0);
+    // A forbidding group that goes takes only its own say with it.
+    elsewhere->addComponent<CanvasGroup>()->setInteractable(false);
+    engine::destroy(elsewhere);
+    frame();
+    EXPECT_FALSE(button->isInteractable());
+    above->setInteractable(true);
+    EXPECT_TRUE(button->isInteractable());
+    tap(inside);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventsTest, ClickListenersCanBeRemoved) {
     int other = 0;
     const auto id = button->onClick().addListener([&] { ++other; });
