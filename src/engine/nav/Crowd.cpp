@@ -112,6 +112,10 @@ struct Crowd::Agent {
 
     int ncorners = 0;
     bool cornersStale = true; // the corridor changed: look for the corners again now
+    // The corners are what the corridor as it stands gives: nothing moved the
+    // agent, its path or its end since the last look, so a look would find
+    // them again and can be skipped.
+    bool cornersFresh = false;
     float corners[kCornerBuffer * 3] = {};
     unsigned char cornerFlags[kCornerBuffer] = {};
     dtPolyRef cornerPolys[kCornerBuffer] = {};
@@ -293,6 +297,7 @@ void Crowd::resetPath(AgentId id) {
     a.arrived = false;
     a.remaining = 0.0f;
     a.ncorners = 0;
+    a.cornersFresh = false;
     dtPathCorridor& c = corridors_[id];
     c.reset(c.getFirstPoly(), f3(a.pos));
 }
@@ -310,6 +315,7 @@ bool Crowd::warp(AgentId id, const glm::vec3& position) {
     a.vel = a.dvel = a.nvel = glm::vec3(0.0f);
     a.ncorners = 0;
     a.cornersStale = true;
+    a.cornersFresh = false;
     a.neighboursStale = true;
     corridors_[id].reset(ref, f3(snapped));
     boundaries_[id].reset();
@@ -390,12 +396,14 @@ void Crowd::followTargets() {
             if (endInSight && (steps_ + i) % settings_.refreshInterval != 0) {
                 // Between its turns the agent heads for the moved end straight away;
                 // the corridor follows on its turn.
+                a.cornersFresh = false;
                 for (int e = 0; e < 3; ++e)
                     a.corners[(a.ncorners - 1) * 3 + e] = (&a.target.x)[e];
                 continue;
             }
             a.targetChanged = false;
             if (dist2DSq(v3(c.getTarget()), a.target) < 1e-10f) continue;
+            a.cornersFresh = false;
             if (c.moveTargetPosition(f3(a.target), query_, filter) &&
                 dist2DSq(v3(c.getTarget()), a.target) < 1e-6f) {
                 // The end moved: so does the last corner, if it is the end.
@@ -433,6 +441,7 @@ void Crowd::plan(int i) {
     dtPathCorridor& c = corridors_[i];
     const dtQueryFilter* filter = &mesh_->filter();
     a.plannedTarget = a.target;
+    a.cornersFresh = false;
     const dtPolyRef start = c.getFirstPoly();
     int n = 0;
     const dtStatus status = query_->findPath(start, a.targetRef, f3(a.pos), f3(a.target), filter,
@@ -559,12 +568,14 @@ void Crowd::steer(float dt) {
         if (!a.hasTarget) {
             a.remaining = 0.0f;
             a.ncorners = 0;
+            a.cornersFresh = false;
             continue;
         }
         if (a.state != PathState::Ready) {
             // Waiting for a path, or none to be had: stand.
             a.remaining = dist2D(a.pos, a.target);
             a.ncorners = 0;
+            a.cornersFresh = false;
             a.settledNow = a.state == PathState::Failed || a.stopped;
             continue;
         }
@@ -573,18 +584,26 @@ void Crowd::steer(float dt) {
         if (visEvery > 0 && (steps_ + turn) % visEvery == 0 && a.ncorners > 1) {
             c.optimizePathVisibility(&a.corners[3], a.params.radius * 30.0f, query_, filter);
             a.cornersStale = true;
+            a.cornersFresh = false;
         }
-        if (topoEvery > 0 && (steps_ + turn) % topoEvery == 0 && c.optimizePathTopology(query_, filter))
+        // A failed topology pass leaves the path as it was.
+        if (topoEvery > 0 && (steps_ + turn) % topoEvery == 0 && c.optimizePathTopology(query_, filter)) {
             a.cornersStale = true;
+            a.cornersFresh = false;
+        }
         if (a.cornersStale || (steps_ + turn) % settings_.refreshInterval == 0) {
-            a.ncorners =
-                c.findCorners(a.corners, a.cornerFlags, a.cornerPolys, kCornerBuffer, query_, filter);
+            if (!a.cornersFresh) {
+                a.ncorners =
+                    c.findCorners(a.corners, a.cornerFlags, a.cornerPolys, kCornerBuffer, query_, filter);
+                a.cornersFresh = true;
+            }
             a.cornersStale = false;
         } else {
             // Between looks, a corner it has just walked past is dropped.
             const float passed = std::max(kArriveSlack, a.params.speed * dt);
             while (a.ncorners > 1 && dist2DSq(a.pos, v3(a.corners)) <= passed * passed) {
                 --a.ncorners;
+                a.cornersFresh = false;
                 for (int k = 0; k < a.ncorners; ++k) {
                     for (int e = 0; e < 3; ++e)
                         a.corners[k * 3 + e] = a.corners[(k + 1) * 3 + e];
@@ -830,6 +849,7 @@ void Crowd::moveOnMesh() {
         Agent& a = agents_[static_cast<std::size_t>(i)];
         if (dist2DSq(a.cand, a.pos) < 1e-12f) return;
         dtPathCorridor& c = corridors_[i];
+        a.cornersFresh = false;
         if (c.movePosition(f3(a.cand), query_, filter)) a.pos = v3(c.getPos());
     };
     for (int i : active_)

@@ -206,6 +206,41 @@ TEST_F(CrowdTest, ARemovedAgentNoLongerPushes) {
     EXPECT_EQ(crowd.position(stays), before);
 }
 
+// A held agent pushed past the end of a wall heads for other corners: the
+// ones it looks up after the push are those an agent standing there gets.
+// (The periodic path shortcuts are off, so only the push can refresh them.)
+TEST(CrowdCorners, APushedHeldAgentLooksForItsCornersFromWhereItWasPushed) {
+    auto mesh = buildMesh(field().addBox({0.0f, 0.0f, 0.0f}, {2.0f, 0.5f}));
+    ASSERT_TRUE(mesh);
+    CrowdSettings s;
+    s.avoidance = false;
+    s.visibilityOptimizeInterval = 0;
+    s.topologyOptimizeInterval = 0;
+    const glm::vec3 goal{0.0f, 0.0f, 2.5f};
+    Crowd crowd(mesh, s);
+    const auto held = crowd.addAgent({-1.0f, 0.0f, -2.0f}, soldier(3.5f, 50));
+    crowd.setStopped(held, true);
+    crowd.setDestination(held, goal);
+    stepFor(crowd, 0.2f);
+    const float before = crowd.remainingDistance(held);
+    // A walker with the right of way shoves it along the wall's near side.
+    const auto walker = crowd.addAgent({-5.0f, 0.0f, -2.0f}, soldier(3.5f, 40));
+    crowd.setDestination(walker, {5.0f, 0.0f, -2.0f});
+    stepUntil(crowd, 8.0f, [&] { return crowd.hasArrived(walker); });
+    stepFor(crowd, 0.2f);
+    const glm::vec3 pushedTo = crowd.position(held);
+    ASSERT_GT(pushedTo.x, 4.0f);
+
+    Crowd fresh(mesh, s);
+    const auto twin = fresh.addAgent(pushedTo, soldier(3.5f, 50));
+    fresh.setStopped(twin, true);
+    fresh.setDestination(twin, goal);
+    stepFor(fresh, 0.2f);
+    EXPECT_NEAR(crowd.remainingDistance(held), fresh.remainingDistance(twin), 0.05f);
+    EXPECT_NEAR(flatDistance(crowd.steeringTarget(held), fresh.steeringTarget(twin)), 0.0f, 0.05f);
+    EXPECT_NE(crowd.remainingDistance(held), before);
+}
+
 // Two soldiers meet head-on in a corridor 2.4 m wide, each walking its
 // centre line to the other's end. Lateral drift is how far each leaves it.
 struct PriorityCase {
