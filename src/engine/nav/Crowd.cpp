@@ -708,14 +708,13 @@ void Crowd::avoid() {
         Agent& a = agents_[static_cast<std::size_t>(i)];
         a.nvel = a.dvel;
         if (!settings_.avoidance || (a.dvel.x == 0.0f && a.dvel.z == 0.0f)) continue;
-        avoidQuery_->reset();
+        int avoided[kMaxNeighbours];
         int circles = 0;
         bool threat = false;
         for (int k = 0; k < a.nneis && circles < settings_.maxAvoidedNeighbours; ++k) {
             const Agent& b = agents_[static_cast<std::size_t>(a.neis[k])];
             if (!b.active || b.params.priority > a.params.priority) continue; // or we have the right of way
-            avoidQuery_->addCircle(f3(b.pos), b.params.radius, f3(b.vel), f3(b.dvel));
-            ++circles;
+            avoided[circles++] = a.neis[k];
             threat = threat || onCollisionCourse(a, b, horizon);
         }
         // Alone, or walking with those around it (an army on the march): it
@@ -728,6 +727,12 @@ void Crowd::avoid() {
                 a.nvel = a.sampledNvel * (now / was);
                 continue;
             }
+        }
+        // A new sample: only now are the neighbours handed to the sampler.
+        avoidQuery_->reset();
+        for (int k = 0; k < circles; ++k) {
+            const Agent& b = agents_[static_cast<std::size_t>(avoided[k])];
+            avoidQuery_->addCircle(f3(b.pos), b.params.radius, f3(b.vel), f3(b.dvel));
         }
         if (settings_.avoidWalls) {
             dtLocalBoundary& wall = boundaries_[i];
