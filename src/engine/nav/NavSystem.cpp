@@ -163,20 +163,43 @@ void NavSystem::step(float dt) {
     // The crowd's step has pushed the agents out of the cache: ask a few
     // turns ahead for the next ones, so that their misses overlap.
     const std::size_t n = r.list.size();
+    ParentFrame frame;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kPrefetchAhead < n)
             if (const NavMeshAgent* next = r.list[i + kPrefetchAhead]) __builtin_prefetch(&next->crowdId_);
         NavMeshAgent* a = r.list[i];
-        if (a && a->crowdId_ != Crowd::kNoAgent) writeBack(*a, dt);
+        if (a && a->crowdId_ != Crowd::kNoAgent) writeBack(*a, dt, frame);
     }
 }
 
-void NavSystem::writeBack(NavMeshAgent& agent, float dt) {
+// Every transform written marks all world matrices stale, so placing agents
+// under a parent (the battle's frame of units) one after another would work
+// out the parent's world matrix and its inverse again for each. The write-back
+// moves agents' objects only, so a parent with no agent on it or above it
+// stays where it is for the whole pass: its world-to-local matrix is worked
+// out once. Objects under another agent's object are placed the usual way.
+const glm::mat4* NavSystem::ParentFrame::toLocal(const GameObject& parent) {
+    if (&parent != parent_) {
+        parent_ = &parent;
+        still_ = true;
+        for (const GameObject* p = &parent; p && still_; p = p->parent())
+            still_ = p->getComponent<NavMeshAgent>() == nullptr;
+        if (still_) toLocal_ = parent.transform().worldToLocalMatrix();
+    }
+    return still_ ? &toLocal_ : nullptr;
+}
+
+void NavSystem::writeBack(NavMeshAgent& agent, float dt, ParentFrame& frame) {
     Transform& t = agent.transform();
     const Crowd::AgentId id = agent.crowdId_;
     if (agent.updatePosition_) {
         agent.written_ = crowd_->position(id) + glm::vec3(0.0f, agent.baseOffset_, 0.0f);
-        t.setPosition(agent.written_);
+        const GameObject* parent = agent.gameObject().parent();
+        const glm::mat4* toLocal = parent ? frame.toLocal(*parent) : nullptr;
+        if (toLocal) // as setPosition works it out, with the parent's matrix kept
+            t.setLocalPosition(glm::vec3(*toLocal * glm::vec4(agent.written_, 1.0f)));
+        else
+            t.setPosition(agent.written_);
     }
     if (!agent.updateRotation_) return;
     const glm::vec3 v = crowd_->velocity(id);

@@ -55,7 +55,19 @@ private:
     static void remove(NavMeshAgent& agent);
     void place(NavMeshAgent& agent);
     void unplace(NavMeshAgent& agent);
-    void writeBack(NavMeshAgent& agent, float dt);
+    // The parent of the agents' objects last met in one write-back pass.
+    class ParentFrame {
+    public:
+        // The parent's world-to-local matrix, while nothing in the pass can
+        // move the parent; nullptr otherwise.
+        const glm::mat4* toLocal(const GameObject& parent);
+
+    private:
+        const GameObject* parent_ = nullptr;
+        bool still_ = false;
+        glm::mat4 toLocal_{1.0f};
+    };
+    void writeBack(NavMeshAgent& agent, float dt, ParentFrame& frame);
 
     Engine& engine_;
     CrowdSettings settings_;

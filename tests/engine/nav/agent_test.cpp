@@ -152,6 +152,50 @@ TEST_F(AgentTest, FollowsItsObjectMovedFromOutsideAndWarps) {
     EXPECT_FALSE(a->warp({1.0f, 0.0f, 1.0f}));
 }
 
+// Objects of agents may sit under a parent: the battle's frame of units, or
+// (rarely) another agent's object, which then moves during the write-back.
+TEST_F(AgentTest, AgentsUnderAParentStandWhereTheCrowdPutsThem) {
+    auto child = [](GameObject* parent, const std::string& name, const glm::vec3& at) {
+        GameObject* o = GameObject::create(name, parent);
+        o->transform().setPosition(at);
+        return o->addComponent<NavMeshAgent>();
+    };
+    auto expectPlaced = [](NavMeshAgent* a) {
+        const glm::vec3 world = a->transform().position();
+        const glm::vec3 crowd = a->nextPosition();
+        EXPECT_NEAR(world.x, crowd.x, 1e-4f) << a->gameObject().name();
+        EXPECT_NEAR(world.y, crowd.y, 1e-4f) << a->gameObject().name();
+        EXPECT_NEAR(world.z, crowd.z, 1e-4f) << a->gameObject().name();
+    };
+    // A frame turned and set off from the origin, with two walkers in it.
+    GameObject* frame = GameObject::create("frame");
+    frame->transform().setPosition({2.0f, 0.0f, -3.0f});
+    frame->transform().setRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    NavMeshAgent* first = child(frame, "first", {-4.0f, 0.0f, -8.0f});
+    NavMeshAgent* second = child(frame, "second", {4.0f, 0.0f, -8.0f});
+    first->setDestination({-4.0f, 0.0f, 8.0f});
+    second->setDestination({4.0f, 0.0f, 8.0f});
+    // A walking leader carrying two agents' objects, one enabled before it
+    // and one after, so that it moves between their write-backs. The one
+    // written before the leader moves on with it (it follows at the next
+    // step); the one written after stands where the crowd put it.
+    GameObject* leader = GameObject::create("leader");
+    leader->transform().setPosition({-8.0f, 0.0f, 0.0f});
+    NavMeshAgent* before = child(leader, "before", {-8.0f, 0.0f, 3.0f});
+    NavMeshAgent* carrier = leader->addComponent<NavMeshAgent>();
+    NavMeshAgent* after = child(leader, "after", {-8.0f, 0.0f, -3.0f});
+    carrier->setDestination({8.0f, 0.0f, 5.0f});
+    for (int i = 0; i < 30; ++i) {
+        t.steps(1);
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        for (NavMeshAgent* a : {first, second, carrier, after})
+            expectPlaced(a);
+    }
+    EXPECT_GT(first->transform().position().z, -7.0f); // they did walk
+    EXPECT_GT(carrier->transform().position().x, -7.0f);
+    EXPECT_TRUE(before->isOnNavMesh());
+}
+
 TEST_F(AgentTest, SettingsReachTheCrowd) {
     NavMeshAgent* a = unit("a", {0.0f, 0.0f, 0.0f});
     a->setAvoidancePriority(51);
