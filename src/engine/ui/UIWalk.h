@@ -1,8 +1,8 @@
 // The walk over a canvas's elements in drawing order (a parent before its
 // children, later siblings after earlier ones), active objects only, with
-// each element's rectangle, the fade groups' combined alpha and raycast
-// blocking, and the masks above it. Pointer tests walk the other way, front
-// to back, and stop early (Raycast.cpp).
+// each element's rectangle, the fade groups' combined alpha and the clip of
+// the masks above it. Pointer tests walk the other way, front to back, and
+// stop early (Raycast.cpp).
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -13,16 +13,13 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace engine::ui {
 
 struct WalkState {
     const UIRect& rect;
     float alpha;                          // product of the fade groups on it and above
-    bool blocksRaycasts;                  // no group on it or above lets the pointer through
-    const std::optional<glm::vec4>& clip; // screen box of the masks above (drawing)
-    const std::vector<UIRect>& masks;     // rectangles of the masks above (pointer tests)
+    const std::optional<glm::vec4>& clip; // screen box of the masks above
 };
 
 namespace detail {
@@ -41,36 +38,26 @@ inline std::optional<glm::vec4> intersect(const std::optional<glm::vec4>& a, con
 }
 
 template <class Fn>
-void walkElement(GameObject& o, const UIRect& rect, float alpha, bool blocks,
-                 const std::optional<glm::vec4>& clip, std::vector<UIRect>& masks, Fn& visit) {
+void walkElement(GameObject& o, const UIRect& rect, float alpha, const std::optional<glm::vec4>& clip,
+                 Fn& visit) {
     // Fade groups on this object; one that ignores its parents starts afresh.
     bool reset = false;
     float ownAlpha = 1.0f;
-    bool ownBlocks = true;
     for (const auto& c : o.components()) {
         auto* g = as<CanvasGroup>(c.get());
         if (!g || !g->isActiveAndEnabled()) continue;
         ownAlpha *= g->alpha();
-        ownBlocks = ownBlocks && g->blocksRaycasts();
         reset = reset || g->ignoreParentGroups();
     }
-    if (reset) {
-        alpha = ownAlpha;
-        blocks = ownBlocks;
-    } else {
-        alpha *= ownAlpha;
-        blocks = blocks && ownBlocks;
-    }
-    visit(o, WalkState{rect, alpha, blocks, clip, masks});
+    alpha = reset ? ownAlpha : alpha * ownAlpha;
+    visit(o, WalkState{rect, alpha, clip});
     const bool mask = enabledMask(o);
-    std::optional<glm::vec4> childClip = mask ? intersect(clip, rect.screenBounds()) : clip;
-    if (mask) masks.push_back(rect);
+    const std::optional<glm::vec4> childClip = mask ? intersect(clip, rect.screenBounds()) : clip;
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         GameObject* child = o.child(i);
         if (!child || !child->isAlive() || !child->activeSelf()) continue;
-        walkElement(*child, childRect(rect, *child), alpha, blocks, childClip, masks, visit);
+        walkElement(*child, childRect(rect, *child), alpha, childClip, visit);
     }
-    if (mask) masks.pop_back();
 }
 
 } // namespace detail
@@ -79,10 +66,9 @@ void walkElement(GameObject& o, const UIRect& rect, float alpha, bool blocks,
 template <class Fn> void walkCanvas(Canvas& canvas, Fn&& visit) {
     GameObject& root = canvas.gameObject();
     if (!root.activeInHierarchy()) return;
-    std::vector<UIRect> masks;
     const std::optional<glm::vec4> noClip;
     const UIRect rect = canvas.rect();
-    detail::walkElement(root, rect, 1.0f, true, noClip, masks, visit);
+    detail::walkElement(root, rect, 1.0f, noClip, visit);
 }
 
 } // namespace engine::ui
