@@ -127,16 +127,19 @@ BENCHMARK(BM_CrowdBattleStep)
 
 // The same battle through the engine: soldiers are scene objects with agent
 // components, the system steps the crowd in the fixed step and writes the
-// transforms back. The time is per frame of one fixed step.
+// transforms back. The time is per frame of one fixed step. Second argument
+// 1: the soldiers' objects sit under one frame object, as in the game.
 void BM_NavSystemBattleFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const bool inFrame = state.range(1) != 0;
     for (auto _ : state) {
         Engine engine;
         NavSystem navigation(engine);
         navigation.setNavMesh(sharedMesh());
+        GameObject* frame = inFrame ? GameObject::create("frame") : nullptr;
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < n; ++i) {
-            GameObject* unit = GameObject::create("unit_" + std::to_string(i));
+            GameObject* unit = GameObject::create("unit_" + std::to_string(i), frame);
             unit->transform().setPosition(spawnPoint(i, n));
             auto* agent = unit->addComponent<NavMeshAgent>();
             const AgentParams p = soldierParams(i);
@@ -166,8 +169,9 @@ void BM_NavSystemBattleFrame(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_NavSystemBattleFrame)
-    ->Arg(500)
-    ->Arg(2000)
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMicrosecond);
