@@ -120,7 +120,6 @@ void PhysicsWorld::gather() {
     proxies_.clear();
     chains_.clear();
     lineage_.clear();
-    kin_.clear();
     restarted_.clear();
     anyRestarted_ = false;
     const std::uint64_t gather = ++gathers_;
@@ -182,7 +181,6 @@ void PhysicsWorld::gather() {
         for (const GameObject* o = &object; o; o = o->parent())
             chains_.push_back(o);
         lineage_.push_back({&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial});
-        kin_.push_back({&object, p.serial, lineage_.back().depth});
         p.receivers = kUnknown;
         p.receiverCount = 0;
         proxies_.push_back(p);
@@ -393,7 +391,7 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     const std::uint64_t high = static_cast<std::uint64_t>(tp.serial) << 32;
     const std::size_t run = nextPairs_.size();
     const auto pairWith = [&](std::uint32_t j) __attribute__((always_inline)) {
-        const Kin o = kin_[j];
+        const Lineage& o = lineage_[j];
         if (o.depth <= mine.depth ? myChain[mine.depth - o.depth] == o.object : oneBody(t, j)) return;
         nextPairs_.push_back(Pair{high | o.serial, t, j, false});
     };

@@ -139,13 +139,6 @@ private:
         int depth;
         std::uint32_t serial;
     };
-    // A proxy's object, how deep it stands in the tree and its part of the
-    // pair key, kept small for the pair search's pass over every partner.
-    struct Kin {
-        const GameObject* object;
-        std::uint32_t serial;
-        int depth;
-    };
     enum class Report { Enter, Stay, Exit };
     static constexpr std::uint32_t kUnknown = 0xffffffffu;
 
@@ -200,7 +193,6 @@ private:
     std::vector<Proxy> previousProxies_; // what the last step's pairs refer to
     std::vector<const GameObject*> chains_;
     std::vector<Lineage> lineage_; // one per proxy
-    std::vector<Kin> kin_;         // one per proxy
     // Per proxy, whether its collider was switched off and on again since
     // the last step (its pairs restart), and whether any was.
     std::vector<std::uint8_t> restarted_;
