@@ -21,12 +21,13 @@ template <> inline constexpr std::uint8_t kindOf<Graphic> = kGraphicKind;
 template <> inline constexpr std::uint8_t kindOf<CanvasGroup> = kCanvasGroupKind;
 template <> inline constexpr std::uint8_t kindOf<Mask> = kMaskKind;
 
-// The component as a T, or nullptr when it is none.
+// The component as a T, or nullptr when it is none. Only marked classes.
 template <class T> T* as(Component* c) noexcept {
+    static_assert(kindOf<T> != 0, "ui::as works for marked interface classes only");
     return c && (c->kinds() & kindOf<T>) ? static_cast<T*>(c) : nullptr;
 }
 template <class T> const T* as(const Component* c) noexcept {
-    return c && (c->kinds() & kindOf<T>) ? static_cast<const T*>(c) : nullptr;
+    return as<T>(const_cast<Component*>(c));
 }
 
 } // namespace engine::ui
