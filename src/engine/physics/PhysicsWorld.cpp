@@ -179,8 +179,11 @@ void PhysicsWorld::gather() {
         p.serial = c->creationIndex();
         const auto chain = static_cast<std::uint32_t>(chains_.size());
         for (const GameObject* o = &object; o; o = o->parent())
-            chains_.push_back(o);
-        lineage_.push_back({&object, chain, static_cast<int>(chains_.size() - chain) - 1, p.serial});
+            chains_.push_back(o->id().index);
+        lineage_.object.push_back(object.id().index);
+        lineage_.chain.push_back(chain);
+        lineage_.depth.push_back(static_cast<std::uint16_t>(chains_.size() - chain - 1));
+        lineage_.serial.push_back(p.serial);
         p.receivers = kUnknown;
         p.receiverCount = 0;
         proxies_.push_back(p);
@@ -365,13 +368,18 @@ void PhysicsWorld::findPairs() {
     endComparison();
 }
 
+void PhysicsWorld::Lineage::clear() noexcept {
+    object.clear();
+    chain.clear();
+    depth.clear();
+    serial.clear();
+}
+
 inline bool PhysicsWorld::oneBody(std::uint32_t i, std::uint32_t j) const noexcept {
     // The same object, or one object above the other in the tree.
-    const Lineage& a = lineage_[i];
-    const Lineage& b = lineage_[j];
-    if (a.depth >= b.depth)
-        return chains_[a.chain + static_cast<std::uint32_t>(a.depth - b.depth)] == b.object;
-    return chains_[b.chain + static_cast<std::uint32_t>(b.depth - a.depth)] == a.object;
+    const std::uint32_t di = lineage_.depth[i], dj = lineage_.depth[j];
+    if (di >= dj) return chains_[lineage_.chain[i] + (di - dj)] == lineage_.object[j];
+    return chains_[lineage_.chain[j] + (dj - di)] == lineage_.object[i];
 }
 
 void PhysicsWorld::queryTrigger(std::uint32_t t) {
@@ -386,14 +394,17 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     // than the trigger is one body with it only when it is the trigger's
     // ancestor at its depth: the trigger's own chain tells (the usual case,
     // a range sphere under its unit among the units' bodies).
-    const Lineage& mine = lineage_[t];
-    const GameObject* const* myChain = chains_.data() + mine.chain;
+    const std::uint32_t myDepth = lineage_.depth[t];
+    const std::uint32_t* const myChain = chains_.data() + lineage_.chain[t];
+    const std::uint16_t* const depths = lineage_.depth.data();
+    const std::uint32_t* const objects = lineage_.object.data();
+    const std::uint32_t* const serials = lineage_.serial.data();
     const std::uint64_t high = static_cast<std::uint64_t>(tp.serial) << 32;
     const std::size_t run = nextPairs_.size();
     const auto pairWith = [&](std::uint32_t j) __attribute__((always_inline)) {
-        const Lineage& o = lineage_[j];
-        if (o.depth <= mine.depth ? myChain[mine.depth - o.depth] == o.object : oneBody(t, j)) return;
-        nextPairs_.push_back(Pair{high | o.serial, t, j, false});
+        const std::uint32_t depth = depths[j];
+        if (depth <= myDepth ? myChain[myDepth - depth] == objects[j] : oneBody(t, j)) return;
+        nextPairs_.push_back(Pair{high | serials[j], t, j, false});
     };
     if (partners_.size() < 32) {
         std::sort(partners_.begin(), partners_.end());

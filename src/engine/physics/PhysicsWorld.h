@@ -130,14 +130,17 @@ private:
         Collider* second;
         ObjectId firstId, secondId;
     };
-    // What the pair search needs of a proxy besides its shape, kept apart and
-    // small: where its object stands in the tree (the one-body test) and its
-    // part of the pair key.
+    // What the pair search needs of a proxy besides its shape, per proxy in
+    // arrays of their own, small enough to stay in the nearest cache while
+    // a crowd's partners are paired: where its object stands in the tree
+    // (the one-body test) and its part of the pair key. Objects are named
+    // by their registry slot, unique among live objects.
     struct Lineage {
-        const GameObject* object;
-        std::uint32_t chain; // where its object and its ancestors start in chains_
-        int depth;
-        std::uint32_t serial;
+        std::vector<std::uint32_t> object; // its object's slot
+        std::vector<std::uint32_t> chain;  // where its object and its ancestors start in chains_
+        std::vector<std::uint16_t> depth;
+        std::vector<std::uint32_t> serial;
+        void clear() noexcept;
     };
     enum class Report { Enter, Stay, Exit };
     static constexpr std::uint32_t kUnknown = 0xffffffffu;
@@ -191,8 +194,8 @@ private:
 
     std::vector<Proxy> proxies_;
     std::vector<Proxy> previousProxies_; // what the last step's pairs refer to
-    std::vector<const GameObject*> chains_;
-    std::vector<Lineage> lineage_; // one per proxy
+    std::vector<std::uint32_t> chains_;  // slots of objects, each followed by its ancestors'
+    Lineage lineage_;
     // Per proxy, whether its collider was switched off and on again since
     // the last step (its pairs restart), and whether any was.
     std::vector<std::uint8_t> restarted_;
