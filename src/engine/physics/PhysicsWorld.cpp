@@ -62,6 +62,11 @@ template <class V, class T> V load(const T* from) noexcept {
 // How many colliders ahead the gathering asks for one's memory.
 constexpr std::size_t kGatherAhead = 8;
 
+// A row of cells under a round trigger is narrowed to the disc's chord only
+// when it holds more bodies than this: working out the chord costs about as
+// much as testing a dozen bodies.
+constexpr std::uint32_t kNarrowAbove = 12;
+
 std::uint32_t layerBit(int layer) noexcept {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
@@ -406,15 +411,16 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
         if (depth <= myDepth ? myChain[myDepth - depth] == objects[j] : oneBody(t, j)) return;
         nextPairs_.push_back(Pair{high | serials[j], t, j, false});
     };
-    if (partners_.size() < 32) {
+    // Few partners among many proxies: a comparison sort. Otherwise (a range
+    // sphere in a crowd has a hundred partners or more, and a small battle
+    // has few words of proxies to read) marking them in a bit set over the
+    // proxies and reading the marked words back in order is cheaper. The set
+    // is left clear for the next trigger. Each partner is listed once.
+    if (partners_.size() < 32 && partners_.size() * 2 < partnerBits_.size()) {
         std::sort(partners_.begin(), partners_.end());
         for (const std::uint32_t j : partners_)
             pairWith(j);
     } else {
-        // A range sphere in a crowd has a hundred partners or more: marking
-        // them in a bit set over the proxies and reading the marked words
-        // back in order beats a comparison sort. The set is left clear for
-        // the next trigger. Each partner is listed once.
         auto lo = static_cast<std::uint32_t>(partnerBits_.size());
         std::uint32_t hi = 0;
         for (const std::uint32_t j : partners_) {
@@ -485,8 +491,11 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
                              bodyStart_[static_cast<std::size_t>(firstRow) * columns_]);
         for (int z = firstRow; z <= lastRow; ++z) {
             const std::size_t row = static_cast<std::size_t>(z) * columns_;
+            if (bodyStart_[row + x0] == bodyStart_[row + x1 + 1]) continue; // no body under the box
             int rx0 = x0, rx1 = x1;
-            if (round) {
+            // Narrowing to the chord pays only where the row holds more
+            // bodies than the few its corner cells could save testing.
+            if (round && bodyStart_[row + x1 + 1] - bodyStart_[row + x0] > kNarrowAbove) {
                 constexpr double kEndless = std::numeric_limits<double>::infinity();
                 const double lo = z == 0 ? -kEndless : originZ_ + z * static_cast<double>(cellSize_) - slack;
                 const double hi =
