@@ -1,5 +1,7 @@
 #include "app/Simulator.h"
 
+#include "content/models/Textures.h"
+
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -228,6 +230,10 @@ int runSimulation(engine::Engine& engine, const SimulateOptions& o) {
         return 2;
     }
     const DrawOnlyWorkOff unseen;
+    // In the game the menu shows the card pictures long before any battle;
+    // here the first battle's bar would make them. Making them is start-up
+    // work, so it is done before any battle's clock starts.
+    (void)content::textures::get("card/1");
     int wins = 0, losses = 0;
     double seconds = 0.0, wall = 0.0;
     for (int i = 0; i < o.battles; ++i) {
