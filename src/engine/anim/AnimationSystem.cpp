@@ -23,10 +23,14 @@ Registry& registry() {
     return r;
 }
 
-// Animators lie scattered through memory, and a step waits for each one's
-// cache lines in turn; asking for them a few animators ahead lets those loads
-// overlap with the work on the one in hand.
-constexpr std::size_t kPrefetchAhead = 4;
+// Animators and what they point to lie scattered through memory, and a step
+// waits for each one's cache lines in turn. The pass asks for them ahead, in
+// stages, so those loads overlap with the work on the animator in hand: the
+// animator itself first, then (once its own bytes are near) its records, then
+// (once those are near) the transforms of its bones.
+constexpr std::size_t kAnimatorAhead = 8;
+constexpr std::size_t kRecordsAhead = 4;
+constexpr std::size_t kBonesAhead = 2;
 
 void prefetch(const Animator& a) {
     const char* bytes = reinterpret_cast<const char*>(&a);
@@ -66,9 +70,14 @@ void AnimationSystem::stepAll(float deltaTime, float unscaledDeltaTime) {
     if (r.stepping) return; // a handler asking for a nested pass gets none
     r.stepping = true;
     const std::size_t n = r.list.size();
+    // An animator removed by an event handler leaves a null entry, so one
+    // read ahead is alive whenever it is not null.
+    auto ahead = [&](std::size_t i) { return i < n ? r.list[i] : nullptr; };
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kPrefetchAhead < n)
-            if (const Animator* ahead = r.list[i + kPrefetchAhead]) prefetch(*ahead);
+        if (const Animator* a = ahead(i + kAnimatorAhead)) prefetch(*a);
+        if (const Animator* a = ahead(i + kRecordsAhead)) a->prefetchRecords();
+        if (r.posing)
+            if (const Animator* a = ahead(i + kBonesAhead)) a->prefetchBoneTransforms();
         if (Animator* a = r.list[i]) a->advance(a->unscaledTime() ? unscaledDeltaTime : deltaTime);
     }
     r.stepping = false;

@@ -153,6 +153,9 @@ private:
                                 const AnimationEvent& event, std::uint64_t epoch);
     void sample(const Playback& p, std::vector<LocalPose>& out) const;
     void evaluate(std::vector<LocalPose>& out);
+    // Hints for the animation system, which calls them a few animators ahead
+    // of the one it steps.
+    void prefetchRecords() const;
     void prefetchBoneTransforms() const;
     void applyPose();
 
