@@ -19,656 +19,579 @@ constexpr double kTimeEpsilon = 1e-6;
 // shorter than a frame gets near this, and the loops beyond it are skipped.
 constexpr long kMaxLoopsPerStep = 64;
 
-const char *kindName(ParameterType type) {
-  switch (type) {
-  case ParameterType::Bool:
-    return "bool";
-  case ParameterType::Trigger:
-    return "trigger";
-  case ParameterType::Float:
-    return "float";
-  case ParameterType::Int:
-    return "integer";
-  }
-  return "";
+const char* kindName(ParameterType type) {
+    switch (type) {
+    case ParameterType::Bool:
+        return "bool";
+    case ParameterType::Trigger:
+        return "trigger";
+    case ParameterType::Float:
+        return "float";
+    case ParameterType::Int:
+        return "integer";
+    }
+    return "";
 }
 
 // Keeps a flag set for the length of a scope.
 class Guard {
 public:
-  explicit Guard(bool &flag) : flag_(flag) { flag_ = true; }
-  ~Guard() { flag_ = false; }
-  Guard(const Guard &) = delete;
-  Guard &operator=(const Guard &) = delete;
+    explicit Guard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Guard() { flag_ = false; }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
 
 private:
-  bool &flag_;
+    bool& flag_;
 };
 
 // Asks for the cache lines of a block that a step is about to use.
-void prefetchBytes(const void *data, std::size_t size, bool forWriting) {
-  const char *bytes = static_cast<const char *>(data);
-  for (std::size_t offset = 0; offset < size; offset += 64) {
-    if (forWriting)
-      __builtin_prefetch(bytes + offset, 1);
-    else
-      __builtin_prefetch(bytes + offset);
-  }
+void prefetchBytes(const void* data, std::size_t size, bool forWriting) {
+    const char* bytes = static_cast<const char*>(data);
+    for (std::size_t offset = 0; offset < size; offset += 64) {
+        if (forWriting)
+            __builtin_prefetch(bytes + offset, 1);
+        else
+            __builtin_prefetch(bytes + offset);
+    }
 }
 
 } // namespace
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
-  setController(std::move(controller));
+    setController(std::move(controller));
 }
 
-Animator::~Animator() { AnimationSystem::remove(*this); }
+Animator::~Animator() {
+    AnimationSystem::remove(*this);
+}
 
-void Animator::onEnable() { AnimationSystem::add(*this); }
+void Animator::onEnable() {
+    AnimationSystem::add(*this);
+}
 
-void Animator::onDisable() { AnimationSystem::remove(*this); }
+void Animator::onDisable() {
+    AnimationSystem::remove(*this);
+}
 
-void Animator::setController(
-    std::shared_ptr<const AnimatorController> controller) {
-  controller_ = std::move(controller);
-  layout_.reset();
-  bound_ = false;
-  current_ = {};
-  next_ = {};
-  fading_ = false;
-  frozenSource_ = false;
-  resetParameters();
-  ++epoch_;
+void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    layout_.reset();
+    bound_ = false;
+    current_ = {};
+    next_ = {};
+    fading_ = false;
+    frozenSource_ = false;
+    resetParameters();
+    ++epoch_;
 }
 
 void Animator::resetParameters() {
-  values_.clear();
-  syncParameters();
+    values_.clear();
+    syncParameters();
 }
 
-const Animator::Value *Animator::parameter(std::string_view name,
-                                           ParameterType type) const {
-  if (!controller_)
-    return nullptr;
-  const int i = controller_->parameterIndex(name);
-  if (i < 0 ||
-      controller_->parameters()[static_cast<std::size_t>(i)].type != type) {
-    controller_->reportOnce(
-        std::string("parameter:") + kindName(type) + ":" + std::string(name),
-        "Animator on \"" + gameObject().name() + "\": no " + kindName(type) +
-            " parameter \"" + std::string(name) + "\"");
-    return nullptr;
-  }
-  if (static_cast<std::size_t>(i) >= values_.size())
-    return nullptr; // added after this animator started
-  return &values_[static_cast<std::size_t>(i)];
+const Animator::Value* Animator::parameter(std::string_view name, ParameterType type) const {
+    if (!controller_) return nullptr;
+    const int i = controller_->parameterIndex(name);
+    if (i < 0 || controller_->parameters()[static_cast<std::size_t>(i)].type != type) {
+        controller_->reportOnce(std::string("parameter:") + kindName(type) + ":" + std::string(name),
+                                "Animator on \"" + gameObject().name() + "\": no " + kindName(type) +
+                                    " parameter \"" + std::string(name) + "\"");
+        return nullptr;
+    }
+    if (static_cast<std::size_t>(i) >= values_.size()) return nullptr; // added after this animator started
+    return &values_[static_cast<std::size_t>(i)];
 }
 
 void Animator::syncParameters() {
-  if (!controller_)
-    return;
-  // The controller may have gained parameters since: they start at their
-  // defaults.
-  const auto &params = controller_->parameters();
-  for (std::size_t i = values_.size(); i < params.size(); ++i) {
-    Value v;
-    v.number = params[i].defaultFloat;
-    v.integer = params[i].defaultInt;
-    v.flag = params[i].type == ParameterType::Bool && params[i].defaultBool;
-    values_.push_back(v);
-  }
+    if (!controller_) return;
+    // The controller may have gained parameters since: they start at their defaults.
+    const auto& params = controller_->parameters();
+    for (std::size_t i = values_.size(); i < params.size(); ++i) {
+        Value v;
+        v.number = params[i].defaultFloat;
+        v.integer = params[i].defaultInt;
+        v.flag = params[i].type == ParameterType::Bool && params[i].defaultBool;
+        values_.push_back(v);
+    }
 }
 
-Animator::Value *Animator::parameter(std::string_view name, ParameterType type,
-                                     bool forWriting) {
-  if (forWriting)
-    syncParameters();
-  return const_cast<Value *>(
-      static_cast<const Animator *>(this)->parameter(name, type));
+Animator::Value* Animator::parameter(std::string_view name, ParameterType type, bool forWriting) {
+    if (forWriting) syncParameters();
+    return const_cast<Value*>(static_cast<const Animator*>(this)->parameter(name, type));
 }
 
 void Animator::setBool(std::string_view name, bool value) {
-  if (Value *v = parameter(name, ParameterType::Bool, true))
-    v->flag = value;
+    if (Value* v = parameter(name, ParameterType::Bool, true)) v->flag = value;
 }
 
 bool Animator::getBool(std::string_view name) const {
-  const Value *v = parameter(name, ParameterType::Bool);
-  return v && v->flag;
+    const Value* v = parameter(name, ParameterType::Bool);
+    return v && v->flag;
 }
 
 void Animator::setTrigger(std::string_view name) {
-  if (Value *v = parameter(name, ParameterType::Trigger, true))
-    v->flag = true;
+    if (Value* v = parameter(name, ParameterType::Trigger, true)) v->flag = true;
 }
 
 void Animator::resetTrigger(std::string_view name) {
-  if (Value *v = parameter(name, ParameterType::Trigger, true))
-    v->flag = false;
+    if (Value* v = parameter(name, ParameterType::Trigger, true)) v->flag = false;
 }
 
 bool Animator::isTriggerSet(std::string_view name) const {
-  const Value *v = parameter(name, ParameterType::Trigger);
-  return v && v->flag;
+    const Value* v = parameter(name, ParameterType::Trigger);
+    return v && v->flag;
 }
 
 void Animator::setFloat(std::string_view name, float value) {
-  if (Value *v = parameter(name, ParameterType::Float, true))
-    v->number = value;
+    if (Value* v = parameter(name, ParameterType::Float, true)) v->number = value;
 }
 
 float Animator::getFloat(std::string_view name) const {
-  const Value *v = parameter(name, ParameterType::Float);
-  return v ? v->number : 0.0f;
+    const Value* v = parameter(name, ParameterType::Float);
+    return v ? v->number : 0.0f;
 }
 
 void Animator::setInteger(std::string_view name, int value) {
-  if (Value *v = parameter(name, ParameterType::Int, true))
-    v->integer = value;
+    if (Value* v = parameter(name, ParameterType::Int, true)) v->integer = value;
 }
 
 int Animator::getInteger(std::string_view name) const {
-  const Value *v = parameter(name, ParameterType::Int);
-  return v ? v->integer : 0;
+    const Value* v = parameter(name, ParameterType::Int);
+    return v ? v->integer : 0;
 }
 
-const AnimatorState *Animator::stateAt(int index) const noexcept {
-  if (!controller_ || index < 0 ||
-      static_cast<std::size_t>(index) >= controller_->states().size())
-    return nullptr;
-  return &controller_->states()[static_cast<std::size_t>(index)];
+const AnimatorState* Animator::stateAt(int index) const noexcept {
+    if (!controller_ || index < 0 || static_cast<std::size_t>(index) >= controller_->states().size())
+        return nullptr;
+    return &controller_->states()[static_cast<std::size_t>(index)];
 }
 
 double Animator::stateLength(int index) const noexcept {
-  const AnimatorState *s = stateAt(index);
-  return s && s->clip ? s->clip->effectiveLength() : 1.0;
+    const AnimatorState* s = stateAt(index);
+    return s && s->clip ? s->clip->effectiveLength() : 1.0;
 }
 
 double Animator::stateSpeed(int index) const noexcept {
-  const AnimatorState *s = stateAt(index);
-  return s ? s->speed : 1.0;
+    const AnimatorState* s = stateAt(index);
+    return s ? s->speed : 1.0;
 }
 
 void Animator::play(std::string_view state, float normalizedTime) {
-  if (!controller_)
-    return;
-  const int s = controller_->stateIndex(state);
-  if (s < 0) {
-    controller_->reportOnce("state:" + std::string(state),
-                            "Animator on \"" + gameObject().name() +
-                                "\": no state \"" + std::string(state) + "\"");
-    return;
-  }
-  jump(s, normalizedTime, 0.0f);
-  ++epoch_;
+    if (!controller_) return;
+    const int s = controller_->stateIndex(state);
+    if (s < 0) {
+        controller_->reportOnce("state:" + std::string(state), "Animator on \"" + gameObject().name() +
+                                                                   "\": no state \"" + std::string(state) +
+                                                                   "\"");
+        return;
+    }
+    jump(s, normalizedTime, 0.0f);
+    ++epoch_;
 }
 
-void Animator::crossFade(std::string_view state, float seconds,
-                         float normalizedTime) {
-  if (!controller_)
-    return;
-  const int s = controller_->stateIndex(state);
-  if (s < 0) {
-    controller_->reportOnce("state:" + std::string(state),
-                            "Animator on \"" + gameObject().name() +
-                                "\": no state \"" + std::string(state) + "\"");
-    return;
-  }
-  jump(s, normalizedTime, seconds);
-  ++epoch_;
+void Animator::crossFade(std::string_view state, float seconds, float normalizedTime) {
+    if (!controller_) return;
+    const int s = controller_->stateIndex(state);
+    if (s < 0) {
+        controller_->reportOnce("state:" + std::string(state), "Animator on \"" + gameObject().name() +
+                                                                   "\": no state \"" + std::string(state) +
+                                                                   "\"");
+        return;
+    }
+    jump(s, normalizedTime, seconds);
+    ++epoch_;
 }
 
 void Animator::reset() {
-  resetParameters();
-  current_ = {};
-  next_ = {};
-  fading_ = false;
-  frozenSource_ = false;
-  ++epoch_;
+    resetParameters();
+    current_ = {};
+    next_ = {};
+    fading_ = false;
+    frozenSource_ = false;
+    ++epoch_;
 }
 
 std::string_view Animator::currentStateName() const noexcept {
-  const AnimatorState *s = stateAt(current_.state);
-  return s ? std::string_view(s->name) : std::string_view();
+    const AnimatorState* s = stateAt(current_.state);
+    return s ? std::string_view(s->name) : std::string_view();
 }
 
 float Animator::normalizedTime() const noexcept {
-  if (current_.state < 0)
-    return 0.0f;
-  return static_cast<float>(current_.time / stateLength(current_.state));
+    if (current_.state < 0) return 0.0f;
+    return static_cast<float>(current_.time / stateLength(current_.state));
 }
 
 std::string_view Animator::nextStateName() const noexcept {
-  const AnimatorState *s = fading_ ? stateAt(next_.state) : nullptr;
-  return s ? std::string_view(s->name) : std::string_view();
+    const AnimatorState* s = fading_ ? stateAt(next_.state) : nullptr;
+    return s ? std::string_view(s->name) : std::string_view();
 }
 
 float Animator::nextNormalizedTime() const noexcept {
-  if (!fading_)
-    return 0.0f;
-  return static_cast<float>(next_.time / stateLength(next_.state));
+    if (!fading_) return 0.0f;
+    return static_cast<float>(next_.time / stateLength(next_.state));
 }
 
 float Animator::transitionWeight() const noexcept {
-  if (!fading_ || fadeDuration_ <= 0.0)
-    return 0.0f;
-  return static_cast<float>(std::clamp(fadeElapsed_ / fadeDuration_, 0.0, 1.0));
+    if (!fading_ || fadeDuration_ <= 0.0) return 0.0f;
+    return static_cast<float>(std::clamp(fadeElapsed_ / fadeDuration_, 0.0, 1.0));
 }
 
 float Animator::clipLength(std::string_view clipName) const noexcept {
-  return controller_ ? controller_->clipLength(clipName) : 0.0f;
+    return controller_ ? controller_->clipLength(clipName) : 0.0f;
 }
 
-const LocalPose *Animator::bonePose(std::size_t i) const noexcept {
-  return i < pose_.size() ? &pose_[i] : nullptr;
+const LocalPose* Animator::bonePose(std::size_t i) const noexcept {
+    return i < pose_.size() ? &pose_[i] : nullptr;
 }
 
 void Animator::rebind() {
-  bones_.clear();
-  boneLayout_.reset();
-  bound_ = false;
-  if (controller_)
-    syncLayout();
+    bones_.clear();
+    boneLayout_.reset();
+    bound_ = false;
+    if (controller_) syncLayout();
 }
 
 void Animator::syncLayout() {
-  // The animator holds its layout, so an equal pointer is the same layout.
-  if (bound_ && controller_->isCurrentLayout(layout_.get()))
-    return;
-  layout_ = controller_->layout();
-  syncParameters();
-  // Bones: children found once and held by reference; a bone seen before
-  // keeps its rest pose, a new one takes the child's current local values.
-  const std::vector<Bone> old = std::move(bones_);
-  const std::shared_ptr<const AnimatorController::Layout> oldLayout =
-      std::move(boneLayout_);
-  const std::vector<std::string> noPaths;
-  const std::vector<std::string> &oldPaths =
-      oldLayout ? oldLayout->bonePaths : noPaths;
-  bones_.clear();
-  boneLayout_ = layout_;
-  GameObject &owner = gameObject();
-  for (std::size_t i = 0; i < layout_->bonePaths.size(); ++i) {
-    const std::string &path = layout_->bonePaths[i];
-    Bone b;
-    b.channels = layout_->boneChannels[i];
-    GameObject *target = path.empty() ? &owner : owner.find(path);
-    b.target = target;
-    const auto seen = std::find(oldPaths.begin(), oldPaths.end(), path);
-    const auto at = static_cast<std::size_t>(seen - oldPaths.begin());
-    const Bone *before = at < old.size() ? &old[at] : nullptr;
-    if (before && before->target == b.target) {
-      b.rest = before->rest;
-    } else if (target) {
-      const Transform &t = target->transform();
-      b.rest.position = t.localPosition();
-      b.rest.rotation = t.localRotation();
-      b.rest.scale = t.localScale();
-    } else {
-      controller_->reportOnce("bone:" + path, "Animator on \"" + owner.name() +
-                                                  "\": no child \"" + path +
-                                                  "\" to animate");
+    // The animator holds its layout, so an equal pointer is the same layout.
+    if (bound_ && controller_->isCurrentLayout(layout_.get())) return;
+    layout_ = controller_->layout();
+    syncParameters();
+    // Bones: children found once and held by reference; a bone seen before
+    // keeps its rest pose, a new one takes the child's current local values.
+    const std::vector<Bone> old = std::move(bones_);
+    const std::shared_ptr<const AnimatorController::Layout> oldLayout = std::move(boneLayout_);
+    const std::vector<std::string> noPaths;
+    const std::vector<std::string>& oldPaths = oldLayout ? oldLayout->bonePaths : noPaths;
+    bones_.clear();
+    boneLayout_ = layout_;
+    GameObject& owner = gameObject();
+    for (std::size_t i = 0; i < layout_->bonePaths.size(); ++i) {
+        const std::string& path = layout_->bonePaths[i];
+        Bone b;
+        b.channels = layout_->boneChannels[i];
+        GameObject* target = path.empty() ? &owner : owner.find(path);
+        b.target = target;
+        const auto seen = std::find(oldPaths.begin(), oldPaths.end(), path);
+        const auto at = static_cast<std::size_t>(seen - oldPaths.begin());
+        const Bone* before = at < old.size() ? &old[at] : nullptr;
+        if (before && before->target == b.target) {
+            b.rest = before->rest;
+        } else if (target) {
+            const Transform& t = target->transform();
+            b.rest.position = t.localPosition();
+            b.rest.rotation = t.localRotation();
+            b.rest.scale = t.localScale();
+        } else {
+            controller_->reportOnce("bone:" + path, "Animator on \"" + owner.name() + "\": no child \"" +
+                                                        path + "\" to animate");
+        }
+        bones_.push_back(b);
     }
-    bones_.push_back(b);
-  }
-  pose_.resize(bones_.size());
-  for (std::size_t i = 0; i < bones_.size(); ++i)
-    pose_[i] = bones_[i].rest;
-  frozen_ = pose_;
-  bound_ = true;
+    pose_.resize(bones_.size());
+    for (std::size_t i = 0; i < bones_.size(); ++i)
+        pose_[i] = bones_[i].rest;
+    frozen_ = pose_;
+    bound_ = true;
 }
 
 bool Animator::eligible(int transition, int activeState) const {
-  const Transition &t =
-      controller_->transitions()[static_cast<std::size_t>(transition)];
-  if (t.from == Transition::kAnyState && !t.canTransitionToSelf &&
-      t.to == activeState)
-    return false;
-  const std::vector<int> &params =
-      layout_->conditionParameter[static_cast<std::size_t>(transition)];
-  for (std::size_t k = 0; k < t.conditions.size() && k < params.size(); ++k) {
-    const int p = params[k];
-    if (p < 0 || static_cast<std::size_t>(p) >= values_.size())
-      return false;
-    const ParameterType type =
-        controller_->parameters()[static_cast<std::size_t>(p)].type;
-    const Value &v = values_[static_cast<std::size_t>(p)];
-    const bool isFlag =
-        type == ParameterType::Bool || type == ParameterType::Trigger;
-    const float threshold = t.conditions[k].threshold;
-    const double number =
-        type == ParameterType::Int ? static_cast<double>(v.integer) : v.number;
-    bool holds = false;
-    switch (t.conditions[k].mode) {
-    case ConditionMode::If:
-      holds = isFlag && v.flag;
-      break;
-    case ConditionMode::IfNot:
-      holds = isFlag && !v.flag;
-      break;
-    case ConditionMode::Greater:
-      holds = !isFlag && number > threshold;
-      break;
-    case ConditionMode::Less:
-      holds = !isFlag && number < threshold;
-      break;
-    case ConditionMode::Equals:
-      holds = !isFlag && number == static_cast<double>(threshold);
-      break;
-    case ConditionMode::NotEqual:
-      holds = !isFlag && number != static_cast<double>(threshold);
-      break;
+    const Transition& t = controller_->transitions()[static_cast<std::size_t>(transition)];
+    if (t.from == Transition::kAnyState && !t.canTransitionToSelf && t.to == activeState) return false;
+    const std::vector<int>& params = layout_->conditionParameter[static_cast<std::size_t>(transition)];
+    for (std::size_t k = 0; k < t.conditions.size() && k < params.size(); ++k) {
+        const int p = params[k];
+        if (p < 0 || static_cast<std::size_t>(p) >= values_.size()) return false;
+        const ParameterType type = controller_->parameters()[static_cast<std::size_t>(p)].type;
+        const Value& v = values_[static_cast<std::size_t>(p)];
+        const bool isFlag = type == ParameterType::Bool || type == ParameterType::Trigger;
+        const float threshold = t.conditions[k].threshold;
+        const double number = type == ParameterType::Int ? static_cast<double>(v.integer) : v.number;
+        bool holds = false;
+        switch (t.conditions[k].mode) {
+        case ConditionMode::If:
+            holds = isFlag && v.flag;
+            break;
+        case ConditionMode::IfNot:
+            holds = isFlag && !v.flag;
+            break;
+        case ConditionMode::Greater:
+            holds = !isFlag && number > threshold;
+            break;
+        case ConditionMode::Less:
+            holds = !isFlag && number < threshold;
+            break;
+        case ConditionMode::Equals:
+            holds = !isFlag && number == static_cast<double>(threshold);
+            break;
+        case ConditionMode::NotEqual:
+            holds = !isFlag && number != static_cast<double>(threshold);
+            break;
+        }
+        if (!holds) return false;
     }
-    if (!holds)
-      return false;
-  }
-  return true;
+    return true;
 }
 
 int Animator::readyTransition() const {
-  const Playback &active = activePlayback();
-  const double length = stateLength(active.state);
-  auto ready = [&](int t) {
-    if (!eligible(t, active.state))
-      return false;
-    const Transition &tr =
-        controller_->transitions()[static_cast<std::size_t>(t)];
-    return !tr.hasExitTime ||
-           active.time >= tr.exitTime * length - kTimeEpsilon;
-  };
-  for (int t : layout_->anyStateTransitions)
-    if (ready(t))
-      return t;
-  if (active.state >= 0 &&
-      static_cast<std::size_t>(active.state) < layout_->stateTransitions.size())
-    for (int t :
-         layout_->stateTransitions[static_cast<std::size_t>(active.state)])
-      if (ready(t))
-        return t;
-  return -1;
+    const Playback& active = activePlayback();
+    const double length = stateLength(active.state);
+    auto ready = [&](int t) {
+        if (!eligible(t, active.state)) return false;
+        const Transition& tr = controller_->transitions()[static_cast<std::size_t>(t)];
+        return !tr.hasExitTime || active.time >= tr.exitTime * length - kTimeEpsilon;
+    };
+    for (int t : layout_->anyStateTransitions)
+        if (ready(t)) return t;
+    if (active.state >= 0 && static_cast<std::size_t>(active.state) < layout_->stateTransitions.size())
+        for (int t : layout_->stateTransitions[static_cast<std::size_t>(active.state)])
+            if (ready(t)) return t;
+    return -1;
 }
 
-int Animator::nextExitTransition(double &span) const {
-  // The first exit time ahead within span whose conditions hold now
-  // (parameters do not change inside a step).
-  const Playback &active = activePlayback();
-  const double length = stateLength(active.state);
-  const double speed = stateSpeed(active.state);
-  if (speed <= 0.0)
-    return -1;
-  int best = -1;
-  auto consider = [&](int t) {
-    const Transition &tr =
-        controller_->transitions()[static_cast<std::size_t>(t)];
-    if (!tr.hasExitTime)
-      return;
-    const double at = tr.exitTime * length - kTimeEpsilon;
-    if (active.time >= at || !eligible(t, active.state))
-      return;
-    const double wait = (at - active.time) / speed;
-    if (wait < span || (best < 0 && wait <= span)) {
-      span = wait;
-      best = t;
-    }
-  };
-  for (int t : layout_->anyStateTransitions)
-    consider(t);
-  if (active.state >= 0 &&
-      static_cast<std::size_t>(active.state) < layout_->stateTransitions.size())
-    for (int t :
-         layout_->stateTransitions[static_cast<std::size_t>(active.state)])
-      consider(t);
-  return best;
+int Animator::nextExitTransition(double& span) const {
+    // The first exit time ahead within span whose conditions hold now
+    // (parameters do not change inside a step).
+    const Playback& active = activePlayback();
+    const double length = stateLength(active.state);
+    const double speed = stateSpeed(active.state);
+    if (speed <= 0.0) return -1;
+    int best = -1;
+    auto consider = [&](int t) {
+        const Transition& tr = controller_->transitions()[static_cast<std::size_t>(t)];
+        if (!tr.hasExitTime) return;
+        const double at = tr.exitTime * length - kTimeEpsilon;
+        if (active.time >= at || !eligible(t, active.state)) return;
+        const double wait = (at - active.time) / speed;
+        if (wait < span || (best < 0 && wait <= span)) {
+            span = wait;
+            best = t;
+        }
+    };
+    for (int t : layout_->anyStateTransitions)
+        consider(t);
+    if (active.state >= 0 && static_cast<std::size_t>(active.state) < layout_->stateTransitions.size())
+        for (int t : layout_->stateTransitions[static_cast<std::size_t>(active.state)])
+            consider(t);
+    return best;
 }
 
 void Animator::startTransition(int transition) {
-  const Transition &t =
-      controller_->transitions()[static_cast<std::size_t>(transition)];
-  const std::vector<int> &params =
-      layout_->conditionParameter[static_cast<std::size_t>(transition)];
-  for (int p : params)
-    if (p >= 0 && static_cast<std::size_t>(p) < values_.size() &&
-        controller_->parameters()[static_cast<std::size_t>(p)].type ==
-            ParameterType::Trigger)
-      values_[static_cast<std::size_t>(p)].flag = false;
-  jump(t.to, t.offset, t.duration);
+    const Transition& t = controller_->transitions()[static_cast<std::size_t>(transition)];
+    const std::vector<int>& params = layout_->conditionParameter[static_cast<std::size_t>(transition)];
+    for (int p : params)
+        if (p >= 0 && static_cast<std::size_t>(p) < values_.size() &&
+            controller_->parameters()[static_cast<std::size_t>(p)].type == ParameterType::Trigger)
+            values_[static_cast<std::size_t>(p)].flag = false;
+    jump(t.to, t.offset, t.duration);
 }
 
 void Animator::jump(int state, float normalizedTime, float fadeSeconds) {
-  const Playback target{state,
-                        static_cast<double>(std::max(normalizedTime, 0.0f)) *
-                            stateLength(state)};
-  if (fadeSeconds <= 0.0f || current_.state < 0) {
-    // At once; so is the very first state, which has nothing to fade from.
-    current_ = target;
-    next_ = {};
-    fading_ = false;
-    frozenSource_ = false;
-    return;
-  }
-  if (fading_) {
-    // Interrupting a fade: blend on from the pose shown at this moment.
-    if (!bound_)
-      syncLayout();
-    evaluate(scratchA_);
-    frozen_.swap(scratchA_);
-    current_ = next_;
-    frozenSource_ = true;
-  }
-  next_ = target;
-  fading_ = true;
-  fadeElapsed_ = 0.0;
-  fadeDuration_ = fadeSeconds;
+    const Playback target{state, static_cast<double>(std::max(normalizedTime, 0.0f)) * stateLength(state)};
+    if (fadeSeconds <= 0.0f || current_.state < 0) {
+        // At once; so is the very first state, which has nothing to fade from.
+        current_ = target;
+        next_ = {};
+        fading_ = false;
+        frozenSource_ = false;
+        return;
+    }
+    if (fading_) {
+        // Interrupting a fade: blend on from the pose shown at this moment.
+        if (!bound_) syncLayout();
+        evaluate(scratchA_);
+        frozen_.swap(scratchA_);
+        current_ = next_;
+        frozenSource_ = true;
+    }
+    next_ = target;
+    fading_ = true;
+    fadeElapsed_ = 0.0;
+    fadeDuration_ = fadeSeconds;
 }
 
 void Animator::advance(float seconds) {
-  if (!controller_ || advancing_ || !isActiveAndEnabled())
-    return;
-  const Guard guard(advancing_);
-  syncLayout();
-  if (controller_->states().empty())
-    return;
-  // Without posing (AnimationSystem::setPosing) the step still plays the
-  // states and fires the events; the pose is a function of the playback
-  // alone, so skipping it changes nothing else.
-  const bool pose = AnimationSystem::posing();
-  if (current_.state < 0)
-    current_ = Playback{controller_->defaultState(), 0.0};
-  const std::uint64_t epoch = epoch_;
-  double remaining = std::max(0.0, static_cast<double>(seconds) * speed_);
-  int taken = 0;
-  for (;;) {
-    if (taken < kMaxTransitionsPerStep) {
-      const int t = readyTransition();
-      if (t >= 0) {
-        startTransition(t);
+    if (!controller_ || advancing_ || !isActiveAndEnabled()) return;
+    const Guard guard(advancing_);
+    syncLayout();
+    if (controller_->states().empty()) return;
+    // Without posing (AnimationSystem::setPosing) the step still plays the
+    // states and fires the events; the pose is a function of the playback
+    // alone, so skipping it changes nothing else.
+    const bool pose = AnimationSystem::posing();
+    if (current_.state < 0) current_ = Playback{controller_->defaultState(), 0.0};
+    const std::uint64_t epoch = epoch_;
+    double remaining = std::max(0.0, static_cast<double>(seconds) * speed_);
+    int taken = 0;
+    for (;;) {
+        if (taken < kMaxTransitionsPerStep) {
+            const int t = readyTransition();
+            if (t >= 0) {
+                startTransition(t);
+                ++taken;
+                continue;
+            }
+        }
+        // Play on up to the next exit time that comes due (or to the end of
+        // the step), so a transition at an exit time happens at that moment
+        // and the rest of the step is played in the new state.
+        double span = remaining;
+        const int due = taken < kMaxTransitionsPerStep ? nextExitTransition(span) : -1;
+        if (span > 0.0 && !advancePlaybacks(span, epoch)) return;
+        remaining -= span;
+        if (due < 0) break;
+        startTransition(due);
         ++taken;
-        continue;
-      }
     }
-    // Play on up to the next exit time that comes due (or to the end of
-    // the step), so a transition at an exit time happens at that moment
-    // and the rest of the step is played in the new state.
-    double span = remaining;
-    const int due =
-        taken < kMaxTransitionsPerStep ? nextExitTransition(span) : -1;
-    if (span > 0.0 && !advancePlaybacks(span, epoch))
-      return;
-    remaining -= span;
-    if (due < 0)
-      break;
-    startTransition(due);
-    ++taken;
-  }
-  if (pose)
-    applyPose();
+    if (pose) applyPose();
 }
 
 bool Animator::advancePlaybacks(double seconds, std::uint64_t epoch) {
-  if (!(fading_ && frozenSource_) && !advancePlayback(current_, seconds, epoch))
-    return false;
-  if (!fading_)
+    if (!(fading_ && frozenSource_) && !advancePlayback(current_, seconds, epoch)) return false;
+    if (!fading_) return true;
+    if (!advancePlayback(next_, seconds, epoch)) return false;
+    fadeElapsed_ += seconds;
+    if (fadeElapsed_ >= fadeDuration_ - kTimeEpsilon) {
+        current_ = next_;
+        next_ = {};
+        fading_ = false;
+        frozenSource_ = false;
+    }
     return true;
-  if (!advancePlayback(next_, seconds, epoch))
-    return false;
-  fadeElapsed_ += seconds;
-  if (fadeElapsed_ >= fadeDuration_ - kTimeEpsilon) {
-    current_ = next_;
-    next_ = {};
-    fading_ = false;
-    frozenSource_ = false;
-  }
-  return true;
 }
 
-bool Animator::advancePlayback(Playback &p, double seconds,
-                               std::uint64_t epoch) {
-  const AnimatorState *state = stateAt(p.state);
-  const double from = p.time;
-  const double to = from + seconds * (state ? state->speed : 1.0);
-  if (state && state->clip && !state->clip->events().empty() && to > from) {
-    // Event handlers may change the controller's states or replace the
-    // controller: from the first event that fires, hold both.
-    const AnimationClip *clip = state->clip.get();
-    std::shared_ptr<const AnimationClip> heldClip;
-    std::shared_ptr<const AnimatorController> heldController;
-    // An event at time t of loop k sits at k * length + t of the play; it
-    // fires in the step whose span [from, to) holds that moment.
-    const double length = clip->effectiveLength();
-    long firstLoop = 0;
-    long lastLoop = 0;
-    if (clip->looping()) {
-      lastLoop = static_cast<long>(std::floor((to + kTimeEpsilon) / length));
-      firstLoop =
-          std::max(0L, static_cast<long>(std::floor(from / length)) - 1);
-      firstLoop = std::max(firstLoop, lastLoop - kMaxLoopsPerStep);
-    }
-    for (long k = firstLoop; k <= lastLoop; ++k) {
-      const double base = static_cast<double>(k) * length;
-      for (const AnimationEvent &e : clip->events()) {
-        const double at = std::max(0.0, base + e.time - kTimeEpsilon);
-        if (at < from)
-          continue;
-        if (at >= to)
-          break;
-        if (!heldClip) {
-          heldClip = state->clip;
-          heldController = controller_;
+bool Animator::advancePlayback(Playback& p, double seconds, std::uint64_t epoch) {
+    const AnimatorState* state = stateAt(p.state);
+    const double from = p.time;
+    const double to = from + seconds * (state ? state->speed : 1.0);
+    if (state && state->clip && !state->clip->events().empty() && to > from) {
+        // Event handlers may change the controller's states or replace the
+        // controller: from the first event that fires, hold both.
+        const AnimationClip* clip = state->clip.get();
+        std::shared_ptr<const AnimationClip> heldClip;
+        std::shared_ptr<const AnimatorController> heldController;
+        // An event at time t of loop k sits at k * length + t of the play; it
+        // fires in the step whose span [from, to) holds that moment.
+        const double length = clip->effectiveLength();
+        long firstLoop = 0;
+        long lastLoop = 0;
+        if (clip->looping()) {
+            lastLoop = static_cast<long>(std::floor((to + kTimeEpsilon) / length));
+            firstLoop = std::max(0L, static_cast<long>(std::floor(from / length)) - 1);
+            firstLoop = std::max(firstLoop, lastLoop - kMaxLoopsPerStep);
         }
-        p.time = base + e.time; // handlers read the event's own moment
-        if (!dispatch(*heldController, *clip, e, epoch))
-          return false;
-      }
+        for (long k = firstLoop; k <= lastLoop; ++k) {
+            const double base = static_cast<double>(k) * length;
+            for (const AnimationEvent& e : clip->events()) {
+                const double at = std::max(0.0, base + e.time - kTimeEpsilon);
+                if (at < from) continue;
+                if (at >= to) break;
+                if (!heldClip) {
+                    heldClip = state->clip;
+                    heldController = controller_;
+                }
+                p.time = base + e.time; // handlers read the event's own moment
+                if (!dispatch(*heldController, *clip, e, epoch)) return false;
+            }
+        }
     }
-  }
-  p.time = to;
-  return true;
+    p.time = to;
+    return true;
 }
 
-bool Animator::dispatch(const AnimatorController &controller,
-                        const AnimationClip &clip, const AnimationEvent &event,
-                        std::uint64_t epoch) {
-  GameObject &owner = gameObject();
-  // Handlers may add, remove or destroy components: collect the receivers
-  // first and skip any that is gone by the time the event reaches it.
-  std::vector<Ref<Component>> receivers;
-  for (const auto &c : owner.components())
-    if (c->isAlive() && dynamic_cast<AnimationEventReceiver *>(c.get()))
-      receivers.emplace_back(c.get());
-  bool handled = false;
-  for (const Ref<Component> &ref : receivers)
-    if (Component *c = ref.get())
-      if (dynamic_cast<AnimationEventReceiver *>(c)->onAnimationEvent(event))
-        handled = true;
-  if (!handled)
-    controller.reportOnce("event:" + clip.name() + ":" + event.name,
-                          "Animation event \"" + event.name + "\" of clip \"" +
-                              clip.name() + "\" found no receiver on \"" +
-                              owner.name() + "\"");
-  return isAlive() && isActiveAndEnabled() && epoch_ == epoch;
+bool Animator::dispatch(const AnimatorController& controller, const AnimationClip& clip,
+                        const AnimationEvent& event, std::uint64_t epoch) {
+    GameObject& owner = gameObject();
+    // Handlers may add, remove or destroy components: collect the receivers
+    // first and skip any that is gone by the time the event reaches it.
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : owner.components())
+        if (c->isAlive() && dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.emplace_back(c.get());
+    bool handled = false;
+    for (const Ref<Component>& ref : receivers)
+        if (Component* c = ref.get())
+            if (dynamic_cast<AnimationEventReceiver*>(c)->onAnimationEvent(event)) handled = true;
+    if (!handled)
+        controller.reportOnce("event:" + clip.name() + ":" + event.name,
+                              "Animation event \"" + event.name + "\" of clip \"" + clip.name() +
+                                  "\" found no receiver on \"" + owner.name() + "\"");
+    return isAlive() && isActiveAndEnabled() && epoch_ == epoch;
 }
 
-void Animator::sample(const Playback &p, std::vector<LocalPose> &out) const {
-  out.resize(bones_.size());
-  for (std::size_t i = 0; i < bones_.size(); ++i)
-    out[i] = bones_[i].rest;
-  const AnimatorState *state = stateAt(p.state);
-  if (!state || !state->clip ||
-      static_cast<std::size_t>(p.state) >= layout_->trackBone.size())
-    return;
-  const std::vector<PoseTrack> &tracks = state->clip->tracks();
-  const std::vector<int> &map =
-      layout_->trackBone[static_cast<std::size_t>(p.state)];
-  const float t = state->clip->sampleTime(p.time);
-  const std::size_t n = std::min(tracks.size(), map.size());
-  for (std::size_t k = 0; k < n; ++k) {
-    const int b = map[k];
-    if (b >= 0 && static_cast<std::size_t>(b) < out.size())
-      tracks[k].sample(t, out[static_cast<std::size_t>(b)]);
-  }
+void Animator::sample(const Playback& p, std::vector<LocalPose>& out) const {
+    out.resize(bones_.size());
+    for (std::size_t i = 0; i < bones_.size(); ++i)
+        out[i] = bones_[i].rest;
+    const AnimatorState* state = stateAt(p.state);
+    if (!state || !state->clip || static_cast<std::size_t>(p.state) >= layout_->trackBone.size()) return;
+    const std::vector<PoseTrack>& tracks = state->clip->tracks();
+    const std::vector<int>& map = layout_->trackBone[static_cast<std::size_t>(p.state)];
+    const float t = state->clip->sampleTime(p.time);
+    const std::size_t n = std::min(tracks.size(), map.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const int b = map[k];
+        if (b >= 0 && static_cast<std::size_t>(b) < out.size())
+            tracks[k].sample(t, out[static_cast<std::size_t>(b)]);
+    }
 }
 
-void Animator::evaluate(std::vector<LocalPose> &out) {
-  if (!fading_) {
-    sample(current_, out);
-    return;
-  }
-  const std::vector<LocalPose> *source = &frozen_;
-  if (!frozenSource_ || frozen_.size() != bones_.size()) {
-    sample(current_, scratchA_);
-    source = &scratchA_;
-  }
-  sample(next_, scratchB_);
-  const float w = transitionWeight();
-  out.resize(bones_.size());
-  for (std::size_t i = 0; i < bones_.size(); ++i) {
-    const LocalPose &a = (*source)[i];
-    const LocalPose &b = scratchB_[i];
-    LocalPose &o = out[i];
-    o.position = glm::mix(a.position, b.position, w);
-    o.rotation = glm::normalize(glm::slerp(a.rotation, b.rotation, w));
-    o.scale = glm::mix(a.scale, b.scale, w);
-  }
+void Animator::evaluate(std::vector<LocalPose>& out) {
+    if (!fading_) {
+        sample(current_, out);
+        return;
+    }
+    const std::vector<LocalPose>* source = &frozen_;
+    if (!frozenSource_ || frozen_.size() != bones_.size()) {
+        sample(current_, scratchA_);
+        source = &scratchA_;
+    }
+    sample(next_, scratchB_);
+    const float w = transitionWeight();
+    out.resize(bones_.size());
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        const LocalPose& a = (*source)[i];
+        const LocalPose& b = scratchB_[i];
+        LocalPose& o = out[i];
+        o.position = glm::mix(a.position, b.position, w);
+        o.rotation = glm::normalize(glm::slerp(a.rotation, b.rotation, w));
+        o.scale = glm::mix(a.scale, b.scale, w);
+    }
 }
 
 void Animator::prefetchRecords() const {
-  // What every step reads and writes besides the animator itself, each in
-  // a block of its own: the parameter values, the bone records and the pose
-  // the step writes.
-  prefetchBytes(values_.data(), values_.size() * sizeof(Value), false);
-  prefetchBytes(bones_.data(), bones_.size() * sizeof(Bone), false);
-  prefetchBytes(pose_.data(), pose_.size() * sizeof(LocalPose), true);
+    // What every step reads and writes besides the animator itself, each in
+    // a block of its own: the parameter values, the bone records and the pose
+    // the step writes.
+    prefetchBytes(values_.data(), values_.size() * sizeof(Value), false);
+    prefetchBytes(bones_.data(), bones_.size() * sizeof(Bone), false);
+    prefetchBytes(pose_.data(), pose_.size() * sizeof(LocalPose), true);
 }
 
 void Animator::prefetchBoneTransforms() const {
-  // The bones' objects lie apart in memory; asking for their local values
-  // (to be written) before the step lets the loads run while earlier
-  // animators step, instead of one by one when the pose is applied.
-  for (const Bone &b : bones_)
-    if (GameObject *target = b.target.get()) {
-      const Transform &t = target->transform();
-      __builtin_prefetch(&t.localPosition(), 1);
-      __builtin_prefetch(&t.localScale(), 1);
-    }
+    // The bones' objects lie apart in memory; asking for their local values
+    // (to be written) before the step lets the loads run while earlier
+    // animators step, instead of one by one when the pose is applied.
+    for (const Bone& b : bones_)
+        if (GameObject* target = b.target.get()) {
+            const Transform& t = target->transform();
+            __builtin_prefetch(&t.localPosition(), 1);
+            __builtin_prefetch(&t.localScale(), 1);
+        }
 }
 
 void Animator::applyPose() {
-  if (bones_.empty())
-    return;
-  evaluate(pose_);
-  for (std::size_t i = 0; i < bones_.size(); ++i) {
-    GameObject *target = bones_[i].target.get();
-    if (!target)
-      continue;
-    Transform &t = target->transform();
-    const std::uint8_t channels = bones_[i].channels;
-    if (channels & kChannelPosition)
-      t.setLocalPosition(pose_[i].position);
-    if (channels & kChannelRotation)
-      t.setLocalRotation(pose_[i].rotation);
-    if (channels & kChannelScale)
-      t.setLocalScale(pose_[i].scale);
-  }
+    if (bones_.empty()) return;
+    evaluate(pose_);
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        GameObject* target = bones_[i].target.get();
+        if (!target) continue;
+        Transform& t = target->transform();
+        const std::uint8_t channels = bones_[i].channels;
+        if (channels & kChannelPosition) t.setLocalPosition(pose_[i].position);
+        if (channels & kChannelRotation) t.setLocalRotation(pose_[i].rotation);
+        if (channels & kChannelScale) t.setLocalScale(pose_[i].scale);
+    }
 }
 
 } // namespace engine::anim
