@@ -610,6 +610,7 @@ void PhysicsWorld::startComparison() {
     exits_.clear();
     enters_.clear();
     stays_.clear();
+    stayRunEnds_.clear();
     previousPair_ = 0;
 }
 
@@ -635,7 +636,27 @@ void PhysicsWorld::compareRun(std::size_t from) {
     std::size_t i = previousPair_;
     while (i < wasCount && (was[i].key >> 32) < first)
         endedPair(was[i++]);
-    for (std::size_t j = from; j < to;) {
+    std::size_t j = from;
+    // Most of a run goes on as in the last step: as far as both agree, pair
+    // by pair, and the last step's pairs were reported, these are stays,
+    // found without the merge's tests. Looked for again after each change.
+    const auto takeStays = [&] {
+        if (anyRestarted) return;
+        const std::size_t most = std::min(to - j, wasCount - i);
+        std::size_t same = 0;
+        while (same < most && now[j + same].key == was[i + same].key && was[i + same].entered)
+            ++same;
+        const std::size_t base = stays_.size();
+        stays_.resize(base + same);
+        std::uint32_t* const stays = stays_.data() + base;
+        for (std::size_t k = 0; k < same; ++k) {
+            now[j + k].entered = true;
+            stays[k] = static_cast<std::uint32_t>(j + k);
+        }
+        i += same;
+        j += same;
+    };
+    for (takeStays(); j < to; takeStays()) {
         const std::uint64_t key = now[j].key;
         if (i == wasCount || key < was[i].key) {
             enters_.push_back(static_cast<std::uint32_t>(j++));
@@ -658,6 +679,8 @@ void PhysicsWorld::compareRun(std::size_t from) {
         }
         ++j;
     }
+    if (stays_.size() != (stayRunEnds_.empty() ? 0 : stayRunEnds_.back()))
+        stayRunEnds_.push_back(static_cast<std::uint32_t>(stays_.size()));
     previousPair_ = i;
 }
 
@@ -683,11 +706,8 @@ void PhysicsWorld::deliver() {
     // it at once. Whether anyone on the other side hears stays is looked up
     // per proxy, so every proxy's receivers are noted before the first run.
     if (!stays_.empty()) noteAllReceivers();
-    for (std::size_t i = 0; i < stays_.size();) {
-        const std::uint32_t first = pairs_[stays_[i]].first;
-        std::size_t end = i + 1;
-        while (end < stays_.size() && pairs_[stays_[end]].first == first)
-            ++end;
+    std::size_t i = 0;
+    for (const std::uint32_t end : stayRunEnds_) {
         if (!deliverStayRun(i, end))
             for (std::size_t k = i; k < end; ++k)
                 deliverCurrent(stays_[k], Report::Stay);
@@ -713,16 +733,25 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
     // Nobody on the other side may hear these stays, or the order of who
     // hears what would change. The others are listed on the same pass, only
     // those still taking part when something was switched off.
-    batch_.clear();
+    if (!listen) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::uint32_t b = pairs_[stays_[k]].second;
+            if (hearsStay_[b] && stillHearsStays(b)) return false;
+        }
+        return true; // nobody to tell
+    }
+    batch_.resize(to - from);
+    StayOther* const batch = batch_.data();
+    std::size_t told = 0;
     for (std::size_t k = from; k < to; ++k) {
         const std::uint32_t b = pairs_[stays_[k]].second;
         if (hearsStay_[b] && stillHearsStays(b)) return false;
         const StayOther& other = stayOthers_[b];
-        if (listen && (calmNow || (other.collider->isAlive() && other.collider->simulated())))
-            batch_.push_back(other);
+        batch[told] = other;
+        told += calmNow || (other.collider->isAlive() && other.collider->simulated());
     }
-    if (!listen || batch_.empty()) return true; // nobody to tell, or nothing to tell of
-    return hearer->onTriggerStays(batch_);      // false: none was told yet, one by one then
+    if (told == 0) return true;                                             // nothing to tell of
+    return hearer->onTriggerStays(std::span<const StayOther>(batch, told)); // false: none was told yet
 }
 
 bool PhysicsWorld::stillHearsStays(std::uint32_t index) {

@@ -234,6 +234,7 @@ private:
     std::vector<Ended> exits_;
     std::vector<std::uint32_t> enters_; // indices into pairs_
     std::vector<std::uint32_t> stays_;
+    std::vector<std::uint32_t> stayRunEnds_; // where each trigger's run of stays_ ends
     std::vector<Component*> receivers_; // components of the objects told this step
     std::vector<Component*> scratch_;   // components of an object told about an ended pair
     std::vector<StayOther> batch_;      // the others of one run of stays
