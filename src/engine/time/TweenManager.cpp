@@ -78,7 +78,8 @@ std::uint32_t Impl::allocate(Kind kind, ObjectId target) {
     n.inUse = true;
     n.kind = kind;
     n.target = target;
-    ++targetsInBucket[bucketOf(target)];
+    if (target.index >= recordsOfSlot.size()) recordsOfSlot.resize(target.index + 1, 0);
+    ++recordsOfSlot[target.index];
     pending.push_back(index);
     return index;
 }
@@ -112,6 +113,8 @@ void Impl::tick(float deltaTime, float unscaledDeltaTime) {
     for (std::uint32_t index : pending)
         if (nodes[index].inUse && nodes[index].parent == kNone) running.push_back(index);
     pending.clear();
+    // Whatever was spent is in running now, and the sweep below clears it.
+    mayHoldSpent = false;
     const std::size_t count = running.size();
     for (std::size_t i = 0; i < count; ++i) {
         Node& n = nodes[running[i]];
@@ -146,6 +149,7 @@ void Impl::tick(float deltaTime, float unscaledDeltaTime) {
 
 void Impl::kill(Node& n, bool completeFirst) {
     if (!n.inUse || n.parent != kNone || n.dead) return;
+    mayHoldSpent = true;
     if (completeFirst) {
         if (n.busy) {
             // Asked from its own callback: finish once the running step is over.
@@ -160,6 +164,7 @@ void Impl::kill(Node& n, bool completeFirst) {
 
 void Impl::complete(Node& n) {
     if (!n.inUse || n.parent != kNone || n.dead || n.finished || n.loops < 0) return;
+    mayHoldSpent = true;
     if (n.busy) {
         n.completeAsked = true;
         return;
@@ -187,10 +192,7 @@ void Impl::killAll(bool completeFirst) {
     all.insert(all.end(), pending.begin(), pending.end());
     for (std::uint32_t index : all)
         kill(nodes[index], completeFirst);
-    if (canFreeNow()) {
-        sweep(running);
-        sweep(pending);
-    }
+    sweepBothIfSpent();
 }
 
 int Impl::killTweensOf(ObjectId target, bool completeFirst) {
@@ -206,14 +208,11 @@ int Impl::killTweensOf(ObjectId target, bool completeFirst) {
             }
         }
     };
-    if (targetsInBucket[bucketOf(target)] > 0) {
+    if (mayHaveRecords(target)) {
         visit(running);
         visit(pending);
     }
-    if (canFreeNow()) {
-        sweep(running);
-        sweep(pending);
-    }
+    sweepBothIfSpent();
     return count;
 }
 
@@ -237,6 +236,7 @@ bool Impl::addToSequence(std::uint32_t seqIndex, std::uint32_t itemIndex, double
     const double length = item.loopDuration() <= kTimeEpsilon ? 0.0 : item.loopDuration() * item.loops;
     item.delayLeft = 0.0;
     item.parent = seqIndex;
+    mayHoldSpent = true; // the item may still sit in running or pending
     auto pos = std::upper_bound(seq.children.begin(), seq.children.end(), start,
                                 [](double s, const Child& c) { return s < c.start; });
     Child child;
@@ -572,7 +572,9 @@ void Impl::freeTree(std::uint32_t index) {
     Node& n = nodes[index];
     for (const Child& c : n.children)
         if (c.node != kNone) freeTree(c.node);
-    --targetsInBucket[bucketOf(n.target)];
+    --recordsOfSlot[n.target.index];
+    // A sequence's item may still sit in a list it was in before it joined.
+    if (n.parent != kNone) mayHoldSpent = true;
     const std::uint32_t generation = n.generation + 1;
     n = Node{};
     n.generation = generation;
@@ -591,6 +593,13 @@ void Impl::sweep(std::vector<std::uint32_t>& list) {
         list[out++] = index;
     }
     list.resize(out);
+}
+
+void Impl::sweepBothIfSpent() {
+    if (!canFreeNow() || !mayHoldSpent) return;
+    sweep(running);
+    sweep(pending);
+    mayHoldSpent = false;
 }
 
 TweenManager::TweenManager() : impl_(std::make_unique<Impl>()) {

@@ -7,7 +7,6 @@
 #include "engine/time/Tween.h"
 #include "engine/time/TweenManager.h"
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <glm/glm.hpp>
@@ -117,14 +116,19 @@ struct TweenManager::Impl {
     std::vector<std::uint32_t> pending; // made since the current or last tick began
     bool ticking = false;
     int completing = 0; // depth of complete() calls made outside a tick
-    // How many records in use have a target in each bucket (by the target's
-    // slot). A bucket at 0 means the target has no tweens, so killTweensOf can
-    // skip its walk: units and bullets ask it at every shot, mostly in vain.
-    static constexpr std::size_t kTargetBuckets = 4096;
-    std::array<std::uint32_t, kTargetBuckets> targetsInBucket{};
-    [[nodiscard]] static std::size_t bucketOf(ObjectId target) noexcept {
-        return target.index % kTargetBuckets;
+    // How many records in use have a target in each object slot (by the
+    // target's slot index, whatever its generation). A slot at 0 means the
+    // target has no tweens, so killTweensOf can skip its walk: units and
+    // bullets ask it at every shot, mostly in vain.
+    std::vector<std::uint32_t> recordsOfSlot;
+    [[nodiscard]] bool mayHaveRecords(ObjectId target) const noexcept {
+        return target.index < recordsOfSlot.size() && recordsOfSlot[target.index] > 0;
     }
+    // False while every entry of running and pending is a live top-level
+    // record, so that a sweep would change nothing and can be left out. Set by
+    // whatever can leave a spent entry behind outside the tick's own sweep:
+    // kills, completions, joining a sequence, freeing a sequence's items.
+    bool mayHoldSpent = false;
 
     Impl();
 
@@ -159,6 +163,9 @@ struct TweenManager::Impl {
 
     void freeTree(std::uint32_t index);
     void sweep(std::vector<std::uint32_t>& list);
+    // Frees what is spent in both lists, unless a tick or completion is under
+    // way or nothing can be spent.
+    void sweepBothIfSpent();
     [[nodiscard]] bool canFreeNow() const noexcept { return !ticking && completing == 0; }
 };
 

@@ -277,6 +277,46 @@ TEST_F(TweenTiming, KillTweensOfFindsEveryTweenStillGoingAfterOthersEnded) {
     EXPECT_FALSE(s.isActive());
 }
 
+TEST_F(TweenTiming, KillTweensOfFreesWhatHandlesSpentSinceTheLastFrame) {
+    // A tween spent through its handle between frames stays in the manager's
+    // lists until something sweeps them; killTweensOf does, even for another
+    // target, and so lets go of the spent tween's callbacks (and what they hold).
+    using Spend = void (*)(const engine::TweenHandle&);
+    struct Case {
+        const char* name;
+        bool inSequence; // the tween holding the token is an item of a sequence
+        bool ticked;     // spent while running, or before its first tick
+        Spend spend;
+    };
+    const Spend kill = [](const engine::TweenHandle& h) { h.kill(); };
+    const Spend complete = [](const engine::TweenHandle& h) { h.complete(); };
+    const Spend killWithComplete = [](const engine::TweenHandle& h) { h.kill(true); };
+    const Case cases[] = {
+        {"killed", false, true, kill},
+        {"killed before it started", false, false, kill},
+        {"completed", false, true, complete},
+        {"killed with complete", false, true, killWithComplete},
+        {"inside a killed sequence", true, true, kill},
+        {"inside a sequence killed before it started", true, false, kill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* a = make("a");
+        GameObject* other = make("other");
+        tween::moveLocalY(a, 1.0f, 1.0f); // something running beside it
+        auto token = std::make_shared<int>(0);
+        engine::TweenHandle handle = tween::moveLocalX(a, 1.0f, 1.0f).onComplete([token] {});
+        if (c.inSequence) handle = tween::sequence(a).append(handle);
+        if (c.ticked) frames(2);
+        c.spend(handle);
+        EXPECT_EQ(token.use_count(), 2) << "kept until the lists are swept";
+        EXPECT_EQ(tween::killTweensOf(other), 0);
+        EXPECT_EQ(token.use_count(), 1);
+        tween::killAll();
+        frames(1);
+    }
+}
+
 TEST_F(TweenTiming, KillAllStopsEverythingWithoutCalls) {
     int calls = 0;
     std::vector<Tween> all;
