@@ -296,41 +296,36 @@ void Animator::syncLayout() {
     bound_ = true;
 }
 
-bool Animator::eligible(int transition, int activeState) const {
-    const Transition& t = controller_->transitions()[static_cast<std::size_t>(transition)];
-    if (t.from == Transition::kAnyState && !t.canTransitionToSelf && t.to == activeState) return false;
-    const std::vector<int>& params = layout_->conditionParameter[static_cast<std::size_t>(transition)];
-    for (std::size_t k = 0; k < t.conditions.size() && k < params.size(); ++k) {
-        const int p = params[k];
-        if (p < 0 || static_cast<std::size_t>(p) >= values_.size()) return false;
-        const ParameterType type = controller_->parameters()[static_cast<std::size_t>(p)].type;
-        const Value& v = values_[static_cast<std::size_t>(p)];
-        const bool isFlag = type == ParameterType::Bool || type == ParameterType::Trigger;
-        const float threshold = t.conditions[k].threshold;
-        const double number = type == ParameterType::Int ? static_cast<double>(v.integer) : v.number;
-        bool holds = false;
-        switch (t.conditions[k].mode) {
-        case ConditionMode::If:
-            holds = isFlag && v.flag;
-            break;
-        case ConditionMode::IfNot:
-            holds = isFlag && !v.flag;
-            break;
-        case ConditionMode::Greater:
-            holds = !isFlag && number > threshold;
-            break;
-        case ConditionMode::Less:
-            holds = !isFlag && number < threshold;
-            break;
-        case ConditionMode::Equals:
-            holds = !isFlag && number == static_cast<double>(threshold);
-            break;
-        case ConditionMode::NotEqual:
-            holds = !isFlag && number != static_cast<double>(threshold);
-            break;
-        }
-        if (!holds) return false;
+bool Animator::holds(const AnimatorController::Layout::ConditionTest& test) const noexcept {
+    const int p = test.parameter;
+    if (p < 0 || static_cast<std::size_t>(p) >= values_.size()) return false;
+    const Value& v = values_[static_cast<std::size_t>(p)];
+    const bool isFlag = test.type == ParameterType::Bool || test.type == ParameterType::Trigger;
+    const double number = test.type == ParameterType::Int ? static_cast<double>(v.integer) : v.number;
+    switch (test.mode) {
+    case ConditionMode::If:
+        return isFlag && v.flag;
+    case ConditionMode::IfNot:
+        return isFlag && !v.flag;
+    case ConditionMode::Greater:
+        return !isFlag && number > test.threshold;
+    case ConditionMode::Less:
+        return !isFlag && number < test.threshold;
+    case ConditionMode::Equals:
+        return !isFlag && number == static_cast<double>(test.threshold);
+    case ConditionMode::NotEqual:
+        return !isFlag && number != static_cast<double>(test.threshold);
     }
+    return false;
+}
+
+bool Animator::eligible(int transition, int activeState) const {
+    const auto i = static_cast<std::size_t>(transition);
+    const Transition& t = controller_->transitions()[i];
+    if (t.from == Transition::kAnyState && !t.canTransitionToSelf && t.to == activeState) return false;
+    const auto& tests = layout_->conditionTests;
+    for (std::uint32_t k = layout_->conditionStart[i]; k < layout_->conditionStart[i + 1]; ++k)
+        if (!holds(tests[k])) return false;
     return true;
 }
 
@@ -379,11 +374,13 @@ int Animator::nextExitTransition(double& span) const {
 
 void Animator::startTransition(int transition) {
     const Transition& t = controller_->transitions()[static_cast<std::size_t>(transition)];
-    const std::vector<int>& params = layout_->conditionParameter[static_cast<std::size_t>(transition)];
-    for (int p : params)
-        if (p >= 0 && static_cast<std::size_t>(p) < values_.size() &&
-            controller_->parameters()[static_cast<std::size_t>(p)].type == ParameterType::Trigger)
+    const auto i = static_cast<std::size_t>(transition);
+    for (std::uint32_t k = layout_->conditionStart[i]; k < layout_->conditionStart[i + 1]; ++k) {
+        const AnimatorController::Layout::ConditionTest& test = layout_->conditionTests[k];
+        const int p = test.parameter;
+        if (p >= 0 && static_cast<std::size_t>(p) < values_.size() && test.type == ParameterType::Trigger)
             values_[static_cast<std::size_t>(p)].flag = false;
+    }
     jump(t.to, t.offset, t.duration);
 }
 

@@ -143,6 +143,7 @@ private:
     // The transition may be taken now as far as its conditions and the
     // self-transition rule go (its exit time aside).
     [[nodiscard]] bool eligible(int transition, int activeState) const;
+    [[nodiscard]] bool holds(const AnimatorController::Layout::ConditionTest& test) const noexcept;
     [[nodiscard]] int readyTransition() const;
     [[nodiscard]] int nextExitTransition(double& span) const;
     void startTransition(int transition);

@@ -212,22 +212,28 @@ std::shared_ptr<const AnimatorController::Layout> AnimatorController::layout() c
         }
     }
     l->stateTransitions.resize(states_.size());
-    l->conditionParameter.resize(transitions_.size());
     for (std::size_t t = 0; t < transitions_.size(); ++t) {
         const Transition& tr = transitions_[t];
+        l->conditionStart.push_back(static_cast<std::uint32_t>(l->conditionTests.size()));
         for (const Condition& c : tr.conditions) {
-            const int p = parameterIndex(c.parameter);
-            if (p < 0)
+            Layout::ConditionTest test;
+            test.parameter = parameterIndex(c.parameter);
+            if (test.parameter < 0)
                 reportOnce("condition:" + c.parameter,
                            "animator controller: a transition tests the unknown parameter \"" + c.parameter +
                                "\"; it never holds");
-            l->conditionParameter[t].push_back(p);
+            else
+                test.type = parameters_[static_cast<std::size_t>(test.parameter)].type;
+            test.mode = c.mode;
+            test.threshold = c.threshold;
+            l->conditionTests.push_back(test);
         }
         if (tr.from == Transition::kAnyState)
             l->anyStateTransitions.push_back(static_cast<int>(t));
         else
             l->stateTransitions[static_cast<std::size_t>(tr.from)].push_back(static_cast<int>(t));
     }
+    l->conditionStart.push_back(static_cast<std::uint32_t>(l->conditionTests.size()));
     layout_ = std::move(l);
     return layout_;
 }

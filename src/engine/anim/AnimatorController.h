@@ -143,8 +143,18 @@ public:
         std::uint64_t stamp = 0; // differs between layouts, so animators see a change
         std::vector<std::string> bonePaths;
         std::vector<std::uint8_t> boneChannels;
-        std::vector<std::vector<int>> trackBone;          // per state, per track of its clip
-        std::vector<std::vector<int>> conditionParameter; // per transition, per condition; -1 unknown
+        std::vector<std::vector<int>> trackBone; // per state, per track of its clip
+        // Each transition's conditions as the step tests them, one list for
+        // all: those of transition t run from conditionStart[t] to
+        // conditionStart[t + 1].
+        struct ConditionTest {
+            int parameter = -1; // -1: unknown, never holds
+            ParameterType type = ParameterType::Bool;
+            ConditionMode mode = ConditionMode::If;
+            float threshold = 0.0f;
+        };
+        std::vector<ConditionTest> conditionTests;
+        std::vector<std::uint32_t> conditionStart; // one more than there are transitions
         std::vector<int> anyStateTransitions;
         std::vector<std::vector<int>> stateTransitions; // per state
     };

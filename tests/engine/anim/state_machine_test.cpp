@@ -201,6 +201,33 @@ TEST_F(StateMachineTest, NumberConditions) {
     }
 }
 
+TEST_F(StateMachineTest, ConditionsChangedAfterTheStartCountFromTheNextStep) {
+    // Animators keep their own copy of what the conditions test; a change to
+    // the controller must replace it, not leave the old tests running.
+    auto c = std::make_shared<AnimatorController>();
+    c->addBool("go").addInt("level", 0);
+    c->addState("A", nullptr).addState("B", nullptr);
+    auto toB = c->addTransition("A", "B");
+    toB.when("go");
+    Unit u = makeUnit(c);
+    frame();
+    EXPECT_EQ(u.animator->currentStateName(), "A");
+
+    toB.whenEquals("level", 2); // now both must hold
+    u.animator->setBool("go", true);
+    frame();
+    EXPECT_EQ(u.animator->currentStateName(), "A");
+    u.animator->setInteger("level", 2);
+    frame();
+    EXPECT_EQ(u.animator->currentStateName(), "B");
+
+    // "go" made a float: a flag test on it no longer holds.
+    u.animator->play("A");
+    c->addFloat("go", 1.0f);
+    frame();
+    EXPECT_EQ(u.animator->currentStateName(), "A");
+}
+
 TEST_F(StateMachineTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
     testsupport::LogCapture log;
     auto c = soldier();
