@@ -103,7 +103,12 @@ namespace {
 Canvas* enabledCanvas(const GameObject& o) {
     // Most objects have no canvas at all: the object's kept component lookup
     // says so without a cast per component.
-    if (!o.getComponent<Canvas>()) return nullptr;
+    Canvas* first = o.getComponent<Canvas>();
+    if (!first) return nullptr;
+    // The lookup gives the first canvas that is not destroyed, and destroyed
+    // ones are never enabled: when it is enabled it is the one the walk below
+    // would find, without a cast per component.
+    if (first->isActiveAndEnabled()) return first;
     for (const auto& c : o.components())
         if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled())
             return canvas;

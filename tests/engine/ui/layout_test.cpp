@@ -205,6 +205,21 @@ TEST_F(UiTest, ANestedCanvasIsLaidOutAsAnElement) {
     EXPECT_EQ(canvasOf(*inner), inner->getComponent<Canvas>());
 }
 
+TEST_F(UiTest, OfSeveralCanvasesOnOneObjectTheFirstEnabledOneCounts) {
+    Canvas* first = makeCanvas("root");
+    GameObject& root = first->gameObject();
+    Canvas* second = root.addComponent<Canvas>();
+    GameObject* child = element("child", &root, {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100}});
+    EXPECT_EQ(canvasOf(*child), first);
+    first->setEnabled(false);
+    EXPECT_EQ(canvasOf(*child), second) << "a disabled canvas is passed over";
+    second->setEnabled(false);
+    EXPECT_EQ(canvasOf(*child), nullptr);
+    EXPECT_FALSE(rectOf(*child).has_value());
+    first->setEnabled(true);
+    EXPECT_EQ(canvasOf(*child), first);
+}
+
 // Rectangles are kept between calls (unit bars ask for their layer's hundreds
 // of times a frame). After any change to what a rectangle comes from, rectOf
 // must give exactly what working it out level by level gives, and placing an
