@@ -25,6 +25,7 @@
 #include "game/core/EventType.h"
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -253,16 +254,13 @@ public:
     // addressee: see EventCenter::AddListenerFor (nullptr: hears everything).
     void add(const CallBack<Args...>& handler, const engine::GameObject* addressee = nullptr) {
         const std::uint64_t seq = nextSeq_++;
-        slots_.push_back({handler, kNever, seq, addressee, {}});
+        slots_.push_back({handler, kNever, seq, addressee != nullptr, addressee, {}, false});
         if constexpr (kPassable) passedBy_.emplace_back();
         byOwner_[handler.owner()].push_back(seq);
         ++live_;
         if (addressee) {
             ++addressedLive_;
-            if (indexed_) {
-                slots_.back().indexedAs = addressee->name();
-                byName_[addressee->name()].push_back(seq); // seq is the largest: stays sorted
-            }
+            if (indexed_) file(slots_.back()); // seq is the largest: its name's list stays sorted
         } else if (indexed_) {
             plainSeqs_.push_back(seq);
         }
@@ -294,10 +292,31 @@ public:
     // PassByAll.
     template <typename Value>
     requires(sizeof...(Args) > 0) void passBy(const void* owner, const HandlerKey& key, const Value& value) {
-        forEachLive(owner, key, [&](PassedBy& p) { p.value = value; });
+        static_assert(kPassable, "only a code whose first payload value is a number can pass handlers by");
+        forEachLive(owner, key, [&](Slot&, std::size_t i) { passedBy_[i].value = value; });
     }
     void passByAll(const void* owner, const HandlerKey& key, bool all) {
-        forEachLive(owner, key, [&](PassedBy& p) { p.all = all; });
+        static_assert(kPassable, "only a code whose first payload value is a number can pass handlers by");
+        forEachLive(owner, key, [&](Slot&, std::size_t i) { passedBy_[i].all = all; });
+    }
+
+    // From now on the live subscriptions equal to the handler hear only the
+    // broadcasts naming `addressee`, or none while it is nullptr; see
+    // EventCenter::AddressTo.
+    void addressTo(const void* owner, const HandlerKey& key, const engine::GameObject* addressee) {
+        static_assert(kAddressable, "only a code whose first payload value is a name can address handlers");
+        forEachLive(owner, key, [&](Slot& slot, std::size_t) {
+            if (!slot.addressed) {
+                ++addressedLive_;
+                if (indexed_) dropFromPlain(slot.seq);
+                slot.addressed = true;
+            } else if (slot.filed) {
+                dropFromName(slot.indexedAs, slot.seq);
+                slot.filed = false;
+            }
+            slot.addressee = addressee;
+            if (indexed_) file(slot);
+        });
     }
 
     // Calls the handlers subscribed when it begins, in order, including those
@@ -355,20 +374,22 @@ private:
     // The live subscriptions of handler identity (owner, key), found through
     // the index by owner.
     template <typename Change> void forEachLive(const void* owner, const HandlerKey& key, Change change) {
-        static_assert(kPassable, "only a code whose first payload value is a number can pass handlers by");
         const auto owned = byOwner_.find(owner);
         if (owned == byOwner_.end()) return;
         for (const std::uint64_t seq : owned->second) {
             const std::size_t i = indexOf(seq);
-            if (slots_[i].handler.is(owner, key)) change(passedBy_[i]);
+            if (slots_[i].handler.is(owner, key)) change(slots_[i], i);
         }
     }
     struct Slot {
         CallBack<Args...> handler;
-        std::uint64_t removed;               // the clock when taken back, or kNever
-        std::uint64_t seq;                   // order of subscription: slots stay sorted by it
-        const engine::GameObject* addressee; // heard only broadcasts naming it, or nullptr
-        std::string indexedAs;               // the addressee's name in byName_
+        std::uint64_t removed; // the clock when taken back, or kNever
+        std::uint64_t seq;     // order of subscription: slots stay sorted by it
+        bool addressed;        // hears only broadcasts naming its addressee
+        // The addressee; a destroyed one, or none, is named by no broadcast.
+        engine::Ref<const engine::GameObject> addressee;
+        std::string indexedAs; // the addressee's name in byName_, while filed
+        bool filed;            // whether byName_ holds it under indexedAs
     };
 
     // Those handlers present now that a broadcast of this name reaches:
@@ -381,18 +402,26 @@ private:
             rebuildIndex();
         else if (renamesSeen_ != engine::GameObject::renameCount())
             reindexRenamed();
-        std::vector<std::uint64_t> order;
+        // The order is copied, since handlers may (un)subscribe meanwhile. It
+        // is mostly a handful of handlers (a unit and the two leaders): kept
+        // on the stack then, so that a hit costs no allocation.
         const auto named = byName_.find(name);
-        if (named == byName_.end()) {
-            order = plainSeqs_;
-        } else {
-            order.resize(plainSeqs_.size() + named->second.size());
-            std::merge(plainSeqs_.begin(), plainSeqs_.end(), named->second.begin(), named->second.end(),
-                       order.begin());
+        const std::vector<std::uint64_t>* hearers = named == byName_.end() ? nullptr : &named->second;
+        const std::size_t count = plainSeqs_.size() + (hearers ? hearers->size() : 0);
+        std::array<std::uint64_t, 16> onStack;
+        std::vector<std::uint64_t> onHeap;
+        std::uint64_t* order = onStack.data();
+        if (count > onStack.size()) {
+            onHeap.resize(count);
+            order = onHeap.data();
         }
-        for (const std::uint64_t seq : order) {
-            const Slot& slot = slotOf(seq);
-            if (slot.removed < start) continue;
+        if (hearers)
+            std::merge(plainSeqs_.begin(), plainSeqs_.end(), hearers->begin(), hearers->end(), order);
+        else
+            std::copy(plainSeqs_.begin(), plainSeqs_.end(), order);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Slot& slot = slotOf(order[k]);
+            if (slot.removed < start || (slot.addressed && !slot.addressee)) continue;
             slot.handler(name, rest...);
         }
     }
@@ -402,15 +431,26 @@ private:
         plainSeqs_.clear();
         for (Slot& slot : slots_) {
             if (slot.removed != kNever) continue;
-            if (slot.addressee) {
-                slot.indexedAs = slot.addressee->name();
-                byName_[slot.indexedAs].push_back(slot.seq);
+            if (slot.addressed) {
+                slot.filed = false;
+                file(slot);
             } else {
                 plainSeqs_.push_back(slot.seq);
             }
         }
         indexed_ = true;
         renamesSeen_ = engine::GameObject::renameCount();
+    }
+
+    // Files an addressed subscription under its addressee's present name
+    // (an addressee that is gone or missing files it nowhere).
+    void file(Slot& slot) {
+        const engine::GameObject* addressee = slot.addressee.get();
+        if (!addressee) return;
+        slot.indexedAs = addressee->name();
+        slot.filed = true;
+        std::vector<std::uint64_t>& seqs = byName_[slot.indexedAs];
+        seqs.insert(std::lower_bound(seqs.begin(), seqs.end(), slot.seq), slot.seq);
     }
 
     // Moves the addressed subscriptions whose object now bears another name
@@ -420,26 +460,32 @@ private:
     // compared in place rather than the whole index made again.
     void reindexRenamed() {
         for (Slot& slot : slots_) {
-            if (slot.removed != kNever || !slot.addressee) continue;
-            const std::string& now = slot.addressee->name();
-            if (now == slot.indexedAs) continue;
-            dropFromName(slot.indexedAs, slot.seq);
-            std::vector<std::uint64_t>& seqs = byName_[now];
-            seqs.insert(std::lower_bound(seqs.begin(), seqs.end(), slot.seq), slot.seq);
-            slot.indexedAs = now;
+            if (slot.removed != kNever || !slot.addressed) continue;
+            const engine::GameObject* addressee = slot.addressee.get();
+            if (slot.filed && addressee && addressee->name() == slot.indexedAs) continue;
+            if (!slot.filed && !addressee) continue;
+            if (slot.filed) {
+                dropFromName(slot.indexedAs, slot.seq);
+                slot.filed = false;
+            }
+            file(slot);
         }
         renamesSeen_ = engine::GameObject::renameCount();
     }
 
-    void unindex(const Slot& slot) {
-        if (slot.addressee) --addressedLive_;
+    void unindex(Slot& slot) {
+        if (slot.addressed) --addressedLive_;
         if (!indexed_) return;
-        if (slot.addressee) {
+        if (!slot.addressed)
+            dropFromPlain(slot.seq);
+        else if (slot.filed)
             dropFromName(slot.indexedAs, slot.seq);
-            return;
-        }
-        const auto at = std::lower_bound(plainSeqs_.begin(), plainSeqs_.end(), slot.seq);
-        if (at != plainSeqs_.end() && *at == slot.seq) plainSeqs_.erase(at);
+        slot.filed = false;
+    }
+
+    void dropFromPlain(std::uint64_t seq) {
+        const auto at = std::lower_bound(plainSeqs_.begin(), plainSeqs_.end(), seq);
+        if (at != plainSeqs_.end() && *at == seq) plainSeqs_.erase(at);
     }
 
     // A name nobody bears any more leaves the index, which otherwise would
@@ -607,6 +653,24 @@ public:
         if (auto* entry = existingEntry<eventbus_detail::payload_t<Args>...>(code))
             entry->passByAll(eventbus_detail::ownerAddress(object),
                              eventbus_detail::HandlerKeyOf<Method>(method), all);
+    }
+
+    // From now on the subscriptions of `method` of `object` hear only the
+    // broadcasts of the code that name `addressee`, as if subscribed with
+    // AddListenerFor, or none at all while addressee is nullptr; their place
+    // in the order stays, and a later call replaces the addressee. This is
+    // for a handler that, from some moment on, returns at once unless one
+    // object is named (a unit, told of every death, reacts only to its
+    // goal's). An addressee destroyed meanwhile is named by no broadcast.
+    // Only for codes whose first value is a name; nothing happens when the
+    // handler is not subscribed.
+    template <typename... Args, typename Object, typename Method>
+    requires std::is_member_function_pointer_v<Method>
+    static void AddressTo(EventType code, Object* object, Method method,
+                          const engine::GameObject* addressee) {
+        if (auto* entry = existingEntry<eventbus_detail::payload_t<Args>...>(code))
+            entry->addressTo(eventbus_detail::ownerAddress(object),
+                             eventbus_detail::HandlerKeyOf<Method>(method), addressee);
     }
 
     // Calls every handler of the code with the payload values. A code nobody

@@ -35,6 +35,10 @@ bool onTT() {
 
 unitGoal& unitGoal::operator=(engine::GameObject* goal) {
     goal_ = goal;
+    // A dropped goal keeps GoalDead addressed to it: the call it may still
+    // get finds no goal and does nothing, and most units soon take the same
+    // goal again.
+    if (goal) unit_.hearGoalDeath(goal);
     unit_.goalChanged();
     return *this;
 }
@@ -270,7 +274,16 @@ void actionControl::onEnable() {
     EventCenter::AddListenerFor<std::string, std::string, float>(EventType::AttackSoldier, gameObject(), this,
                                                                  &actionControl::AttackReceived);
     EventCenter::AddListener<std::string>(EventType::SoldierDeath, this, &actionControl::GoalDead);
+    heardGoal_.reset();
+    EventCenter::AddressTo<std::string>(EventType::SoldierDeath, this, &actionControl::GoalDead, nullptr);
+    hearGoalDeath(actGoal.get());
     EventCenter::AddListener<int>(EventType::GameOver, this, &actionControl::GameOver);
+}
+
+void actionControl::hearGoalDeath(engine::GameObject* goal) {
+    if (!goal || heardGoal_.get() == goal) return;
+    heardGoal_ = goal;
+    EventCenter::AddressTo<std::string>(EventType::SoldierDeath, this, &actionControl::GoalDead, goal);
 }
 
 void actionControl::onDisable() {

@@ -123,5 +123,9 @@ protected:
     friend class unitGoal;
 
 private:
+    // GoalDead reacts only to its goal's death, so the bus calls it only for
+    // the name of the goal it was last told of.
+    void hearGoalDeath(engine::GameObject* goal);
+    engine::Ref<engine::GameObject> heardGoal_;
     bool dying_ = false; // soliderDead runs once, even when a nested hit arrives meanwhile
 };

@@ -176,4 +176,110 @@ TEST_F(AddressedListenerTest, AHandlerTakenBackDuringTheBroadcastIsStillCalledWh
     EXPECT_EQ(hit("Mage_1"), (Journal{"killer", "late<Mage_1,archer,7>"}));
 }
 
+// Handlers that follow one object at a time: a death is heard only by those
+// now addressed to the object of that name, among the plain ones, first
+// subscribed first.
+class Follower {
+public:
+    Follower(std::string tag, Journal& journal) : tag_(std::move(tag)), journal_(journal) {}
+    void onDeath(const std::string& name) { journal_.push_back(tag_ + "<" + name + ">"); }
+    void subscribe() {
+        EventCenter::AddListener<std::string>(EventType::SoldierDeath, this, &Follower::onDeath);
+    }
+    void follow(const engine::GameObject* o) {
+        EventCenter::AddressTo<std::string>(EventType::SoldierDeath, this, &Follower::onDeath, o);
+    }
+
+private:
+    std::string tag_;
+    Journal& journal_;
+};
+
+class FollowingTest : public ::testing::Test {
+public:
+    void SetUp() override { EventCenter::Clear(); }
+    void TearDown() override { EventCenter::Clear(); }
+    std::string died(const std::string& name) {
+        journal.clear();
+        EventCenter::Broadcast(EventType::SoldierDeath, name);
+        std::string tags;
+        for (const std::string& line : journal)
+            tags += line.substr(0, line.find('<'));
+        return tags;
+    }
+
+    testsupport::TestEngine te;
+    Journal journal;
+};
+
+TEST_F(FollowingTest, AHandlerHearsOnlyTheObjectItFollowsAndKeepsItsPlace) {
+    engine::GameObject* x = engine::GameObject::create("X");
+    engine::GameObject* y = engine::GameObject::create("Y");
+    Follower a("a", journal), b("b", journal), c("c", journal);
+    a.subscribe();
+    b.subscribe();
+    c.subscribe();
+    EXPECT_EQ(died("X"), "abc"); // none follows anything yet: all hear
+
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        const char *onX, *onY;
+    } steps[] = {
+        {"c follows X", [&] { c.follow(x); }, "abc", "ab"},
+        {"a follows X: still first", [&] { a.follow(x); }, "abc", "b"},
+        {"b follows nobody", [&] { b.follow(nullptr); }, "ac", ""},
+        {"a turns to Y", [&] { a.follow(y); }, "c", "a"},
+        {"Y is renamed X", [&] { y->setName("X"); }, "ac", ""},
+        {"b follows Y too", [&] { b.follow(y); }, "abc", ""},
+        {"the follower of X leaves",
+         [&] { EventCenter::RemoveListener<std::string>(EventType::SoldierDeath, &c, &Follower::onDeath); },
+         "ab", ""},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_EQ(died("X"), s.onX) << s.step;
+        EXPECT_EQ(died("Y"), s.onY) << s.step;
+    }
+}
+
+TEST_F(FollowingTest, AFollowedObjectThatIsDestroyedIsNamedByNoBroadcast) {
+    engine::GameObject* x = engine::GameObject::create("X");
+    Follower a("a", journal), b("b", journal);
+    a.subscribe();
+    b.subscribe();
+    a.follow(x);
+    b.follow(x);
+    EXPECT_EQ(died("X"), "ab");
+    engine::destroy(x);
+    te.steps(1);
+    EXPECT_EQ(died("X"), "");
+    engine::GameObject* again = engine::GameObject::create("X");
+    EXPECT_EQ(died("X"), "") << "a new object of the same name is not the one followed";
+    b.follow(again);
+    EXPECT_EQ(died("X"), "b");
+}
+
+TEST_F(FollowingTest, FollowingAnotherDuringTheBroadcastChangesOnlyLaterOnes) {
+    engine::GameObject* x = engine::GameObject::create("X");
+    engine::GameObject* y = engine::GameObject::create("Y");
+    Follower late("late", journal);
+    struct Turner {
+        Journal& journal;
+        Follower& late;
+        engine::GameObject* to;
+        void onDeath(const std::string&) {
+            journal.push_back("turner");
+            late.follow(to);
+        }
+    } turner{journal, late, y};
+    EventCenter::AddListener<std::string>(EventType::SoldierDeath, &turner, &Turner::onDeath);
+    late.subscribe();
+    late.follow(x);
+    EventCenter::AddressTo<std::string>(EventType::SoldierDeath, &turner, &Turner::onDeath, x);
+    EXPECT_EQ(died("X"), "turnerlate") << "present, and following X, when the broadcast began";
+    EXPECT_EQ(died("X"), "turner");
+    EXPECT_EQ(died("Y"), "late");
+}
+
 } // namespace

@@ -207,3 +207,57 @@ TEST_F(UnitsTest, SpatialGoalChoiceSeesASoldierThatJustGrewIn) {
     ctl(me)->setActGoal();
     EXPECT_EQ(ctl(me)->actGoal.get(), young);
 }
+
+TEST_F(UnitsTest, ADeathDropsTheGoalOfExactlyTheSoldiersWhoseGoalItIs) {
+    // However a soldier came by its present goal, the death of that goal
+    // drops it, and the death of any other unit leaves it alone.
+    struct Row {
+        const char* how;
+        std::function<void(soldierControl&, engine::GameObject* first, engine::GameObject* second)> change;
+        bool onSecond; // the goal is second, else first
+    };
+    const Row rows[] = {
+        {"chosen", [](soldierControl&, engine::GameObject*, engine::GameObject*) {}, false},
+        {"turned to another",
+         [](soldierControl& c, engine::GameObject*, engine::GameObject* s) { c.setAgentGoal(s); }, true},
+        {"turned away and back",
+         [](soldierControl& c, engine::GameObject* f, engine::GameObject* s) {
+             c.setAgentGoal(s);
+             c.setAgentGoal(f);
+         },
+         false},
+        {"dropped and taken again",
+         [](soldierControl& c, engine::GameObject* f, engine::GameObject*) {
+             c.actGoal.reset();
+             c.actGoal = f;
+         },
+         false},
+        {"off and on again",
+         [](soldierControl& c, engine::GameObject*, engine::GameObject* s) {
+             c.gameObject().setActive(false);
+             c.actGoal = s;
+             c.gameObject().setActive(true);
+         },
+         true},
+    };
+    float x = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        x += 100.0f; // each row far from the others
+        engine::GameObject* first =
+            grown("enemy_a" + std::to_string(static_cast<int>(x)), 1, {x + 1.5f, 0, 0});
+        engine::GameObject* second = grown("enemy_b" + std::to_string(static_cast<int>(x)), 1, {x + 8, 0, 0});
+        engine::GameObject* me = grown("own" + std::to_string(static_cast<int>(x)), 0, {x, 0, 0});
+        soldierControl* c = ctl(me);
+        ASSERT_EQ(c->actGoal.get(), first);
+        row.change(*c, first, second);
+        engine::GameObject* goal = row.onSecond ? second : first;
+        engine::GameObject* notGoal = row.onSecond ? first : second;
+        ASSERT_EQ(c->actGoal.get(), goal);
+        ctl(notGoal)->soliderDead();
+        EXPECT_EQ(c->actGoal.get(), goal) << "another's death";
+        ctl(goal)->soliderDead();
+        EXPECT_EQ(c->actGoal.get(), nullptr) << "its goal's death";
+        EXPECT_EQ(state(me), ActionType::idle);
+    }
+}
