@@ -329,47 +329,42 @@ bool Animator::eligible(int transition, int activeState) const {
     return true;
 }
 
-int Animator::readyTransition() const {
-    const Playback& active = activePlayback();
-    const double length = stateLength(active.state);
-    auto ready = [&](int t) {
-        if (!eligible(t, active.state)) return false;
-        const Transition& tr = controller_->transitions()[static_cast<std::size_t>(t)];
-        return !tr.hasExitTime || active.time >= tr.exitTime * length - kTimeEpsilon;
-    };
-    for (int t : layout_->anyStateTransitions)
-        if (ready(t)) return t;
-    if (active.state >= 0 && static_cast<std::size_t>(active.state) < layout_->stateTransitions.size())
-        for (int t : layout_->stateTransitions[static_cast<std::size_t>(active.state)])
-            if (ready(t)) return t;
-    return -1;
-}
-
-int Animator::nextExitTransition(double& span) const {
-    // The first exit time ahead within span whose conditions hold now
-    // (parameters do not change inside a step).
+int Animator::findTransition(double& span, bool& now) const {
+    // One walk in the order transitions are checked. Parameters do not change
+    // inside it, so each transition's conditions are tested once for both
+    // questions: is one ready now, and else which exit time comes first.
+    now = false;
     const Playback& active = activePlayback();
     const double length = stateLength(active.state);
     const double speed = stateSpeed(active.state);
-    if (speed <= 0.0) return -1;
-    int best = -1;
-    auto consider = [&](int t) {
+    double soonest = span;
+    int due = -1;
+    auto check = [&](int t) {
+        if (!eligible(t, active.state)) return false;
         const Transition& tr = controller_->transitions()[static_cast<std::size_t>(t)];
-        if (!tr.hasExitTime) return;
         const double at = tr.exitTime * length - kTimeEpsilon;
-        if (active.time >= at || !eligible(t, active.state)) return;
+        if (!tr.hasExitTime || active.time >= at) return true;
+        if (speed <= 0.0) return false;
         const double wait = (at - active.time) / speed;
-        if (wait < span || (best < 0 && wait <= span)) {
-            span = wait;
-            best = t;
+        if (wait < soonest || (due < 0 && wait <= soonest)) {
+            soonest = wait;
+            due = t;
         }
+        return false;
     };
     for (int t : layout_->anyStateTransitions)
-        consider(t);
+        if (check(t)) {
+            now = true;
+            return t;
+        }
     if (active.state >= 0 && static_cast<std::size_t>(active.state) < layout_->stateTransitions.size())
         for (int t : layout_->stateTransitions[static_cast<std::size_t>(active.state)])
-            consider(t);
-    return best;
+            if (check(t)) {
+                now = true;
+                return t;
+            }
+    span = soonest;
+    return due;
 }
 
 void Animator::startTransition(int transition) {
@@ -422,19 +417,21 @@ void Animator::advance(float seconds) {
     double remaining = std::max(0.0, static_cast<double>(seconds) * speed_);
     int taken = 0;
     for (;;) {
+        // Take a transition that is ready, else play on up to the next exit
+        // time that comes due (or to the end of the step), so a transition
+        // at an exit time happens at that moment and the rest of the step is
+        // played in the new state.
+        double span = remaining;
+        int due = -1;
         if (taken < kMaxTransitionsPerStep) {
-            const int t = readyTransition();
-            if (t >= 0) {
-                startTransition(t);
+            bool now = false;
+            due = findTransition(span, now);
+            if (now) {
+                startTransition(due);
                 ++taken;
                 continue;
             }
         }
-        // Play on up to the next exit time that comes due (or to the end of
-        // the step), so a transition at an exit time happens at that moment
-        // and the rest of the step is played in the new state.
-        double span = remaining;
-        const int due = taken < kMaxTransitionsPerStep ? nextExitTransition(span) : -1;
         if (span > 0.0 && !advancePlaybacks(span, epoch)) return;
         remaining -= span;
         if (due < 0) break;

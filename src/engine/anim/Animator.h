@@ -144,8 +144,11 @@ private:
     // self-transition rule go (its exit time aside).
     [[nodiscard]] bool eligible(int transition, int activeState) const;
     [[nodiscard]] bool holds(const AnimatorController::Layout::ConditionTest& test) const noexcept;
-    [[nodiscard]] int readyTransition() const;
-    [[nodiscard]] int nextExitTransition(double& span) const;
+    // The transition to take next. One that is ready (its conditions hold
+    // and its exit time, if any, has come) sets now and is taken at once;
+    // else the one whose exit time comes first within span, with span cut
+    // to the wait for it; -1 when none.
+    [[nodiscard]] int findTransition(double& span, bool& now) const;
     void startTransition(int transition);
     void jump(int state, float normalizedTime, float fadeSeconds);
     [[nodiscard]] bool advancePlaybacks(double seconds, std::uint64_t epoch);

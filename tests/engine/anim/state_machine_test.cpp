@@ -160,6 +160,51 @@ TEST_F(StateMachineTest, ExitTimeWithConditionsWaitsForThem) {
     EXPECT_EQ(u.animator->currentStateName(), "Rest"); // the exit time has long been reached
 }
 
+TEST_F(StateMachineTest, AReadyTransitionBeatsAnExitTimeStillAheadAndTheSoonestExitWins) {
+    // A's transitions in the order added; the step starts in A with a 0.1 s
+    // frame. Which state it ends the frame in, and at what time there.
+    struct Case {
+        const char* what;
+        std::function<void(AnimatorController&)> transitions;
+        const char* state;
+        float normalizedTime;
+    };
+    const std::vector<Case> cases = {
+        {"an exit time ahead, then one ready now",
+         [](AnimatorController& c) {
+             c.addTransition("A", "B").exitTime(0.05f);
+             c.addTransition("A", "C").when("go");
+         },
+         "C", 0.1f},
+        {"the later exit time first, then the sooner",
+         [](AnimatorController& c) {
+             c.addTransition("A", "B").exitTime(0.08f);
+             c.addTransition("A", "C").exitTime(0.03f);
+         },
+         "C", 0.07f},
+        {"an exit time whose conditions fail, then a later one",
+         [](AnimatorController& c) {
+             c.addTransition("A", "B").exitTime(0.03f).whenNot("go");
+             c.addTransition("A", "C").exitTime(0.06f);
+         },
+         "C", 0.04f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = std::make_shared<AnimatorController>();
+        c->addBool("go");
+        c->addState("A", clip("a", 1.0f)).addState("B", clip("b", 1.0f)).addState("C", clip("c", 1.0f));
+        k.transitions(*c);
+        Unit u = makeUnit(c);
+        u.animator->setBool("go", true);
+        u.animator->play("A");
+        frame(0.1f);
+        EXPECT_EQ(u.animator->currentStateName(), k.state);
+        EXPECT_NEAR(u.animator->normalizedTime(), k.normalizedTime, 1e-4f);
+        engine::destroy(u.object);
+    }
+}
+
 TEST_F(StateMachineTest, NumberConditions) {
     struct Case {
         const char* what;
