@@ -81,6 +81,9 @@ int Display::width() {
 int Display::height() {
     return state().resolution ? state().resolution->y : drawableSize().y;
 }
+glm::ivec2 Display::size() {
+    return state().resolution ? *state().resolution : drawableSize();
+}
 
 ScreenRect Display::safeArea() {
     if (state().safeArea) return *state().safeArea;

@@ -32,6 +32,8 @@ public:
     // drawable size of the window, else the virtual screen.
     [[nodiscard]] static int width();
     [[nodiscard]] static int height();
+    // Both at once (one question to the window instead of two).
+    [[nodiscard]] static glm::ivec2 size();
     // The window's drawable size in pixels (the virtual size without a window),
     // whatever render resolution was set.
     [[nodiscard]] static glm::ivec2 drawableSize();

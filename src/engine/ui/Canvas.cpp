@@ -23,7 +23,7 @@ void Canvas::setMatchWidthOrHeight(float m) noexcept {
 }
 
 glm::vec2 Canvas::screenSize() const {
-    return {static_cast<float>(platform::Display::width()), static_cast<float>(platform::Display::height())};
+    return glm::vec2(platform::Display::size());
 }
 
 float Canvas::scaleFactorFor(const glm::vec2& screen, const glm::vec2& reference, ScaleMode mode,

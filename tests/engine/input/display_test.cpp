@@ -27,6 +27,7 @@ TEST_F(DisplayTest, WithoutAWindowTheVirtualScreenIsUsed) {
     Display::setVirtualSize(1080, 1920, 3.0f);
     EXPECT_EQ(Display::width(), 1080);
     EXPECT_EQ(Display::height(), 1920);
+    EXPECT_EQ(Display::size(), glm::ivec2(1080, 1920));
     EXPECT_EQ(Display::windowSize(), glm::ivec2(360, 640));
     EXPECT_EQ(Display::safeArea(), (ScreenRect{0, 0, 1080, 1920}));
 }
@@ -45,6 +46,7 @@ TEST_F(DisplayTest, ARenderResolutionBecomesTheScreenSize) {
     EXPECT_TRUE(Display::resolutionSet());
     EXPECT_EQ(Display::width(), 405);
     EXPECT_EQ(Display::height(), 720);
+    EXPECT_EQ(Display::size(), glm::ivec2(405, 720));
     EXPECT_EQ(Display::safeArea(), (ScreenRect{0, 0, 405, 720}));
     EXPECT_EQ(Display::drawableSize(), glm::ivec2(450, 800)) << "the window itself keeps its size";
     Display::setResolution(0, -5);
