@@ -254,8 +254,8 @@ void Animator::rebind() {
 }
 
 void Animator::syncLayout() {
-    // The animator holds its layout, so an equal pointer is the same layout.
-    if (bound_ && controller_->isCurrentLayout(layout_.get())) return;
+    // Takes the controller's layout as it is now; the callers know when that
+    // is needed (not bound yet, or the controller changed).
     layout_ = controller_->layout();
     syncParameters();
     // Bones: children found once and held by reference; a bone seen before
@@ -296,7 +296,7 @@ void Animator::syncLayout() {
     bound_ = true;
 }
 
-bool Animator::holds(const AnimatorController::Layout::ConditionTest& test) const noexcept {
+inline bool Animator::holds(const AnimatorController::Layout::ConditionTest& test) const noexcept {
     const int p = test.parameter;
     if (p < 0 || static_cast<std::size_t>(p) >= values_.size()) return false;
     const Value& v = values_[static_cast<std::size_t>(p)];
@@ -406,7 +406,9 @@ void Animator::jump(int state, float normalizedTime, float fadeSeconds) {
 void Animator::advance(float seconds) {
     if (!controller_ || advancing_ || !isActiveAndEnabled()) return;
     const Guard guard(advancing_);
-    syncLayout();
+    // The animator holds its layout, so an equal pointer is the same layout;
+    // tested here, the step that finds nothing changed costs no call.
+    if (!bound_ || !controller_->isCurrentLayout(layout_.get())) syncLayout();
     if (controller_->states().empty()) return;
     // Without posing (AnimationSystem::setPosing) the step still plays the
     // states and fires the events; the pose is a function of the playback
