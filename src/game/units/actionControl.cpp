@@ -196,11 +196,12 @@ void actionControl::AttackReceived(const std::string& byName, const std::string&
 void actionControl::soliderDead() {
     if (dying_) return;
     dying_ = true;
-    goalIndex::bump();
     engine::GameObject& self = gameObject();
     const std::string name = self.name();
     const int force = role ? role->force : 0;
     EventCenter::Broadcast(EventType::SoldierDeath_toMain, name);
+    // The director has now taken the unit out of its side's list.
+    if (const unitLinks::Group* own = unitLinks::groupOf(force)) goalIndex::left(*own, self);
     EventCenter::Broadcast(EventType::SoldierDeath, name);
     if (Nativebridge* bridge = Nativebridge::Instance()) bridge->VibrateShort();
     if (diedEffect) {

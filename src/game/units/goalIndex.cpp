@@ -19,17 +19,52 @@ int cellOf(float v) {
 
 } // namespace
 
-goalIndex::Snapshot& goalIndex::snapshotFor(const unitLinks::Group& group) {
+std::array<goalIndex::Snapshot, 4>& goalIndex::snapshots() {
     // One snapshot per side is all a battle needs; a few spare slots for more lists.
-    static std::array<Snapshot, 4> snapshots;
+    static std::array<Snapshot, 4> all;
+    return all;
+}
+
+goalIndex::Snapshot& goalIndex::snapshotFor(const unitLinks::Group& group) {
     static std::size_t next = 0;
-    for (Snapshot& s : snapshots)
+    std::array<Snapshot, 4>& all = snapshots();
+    for (Snapshot& s : all)
         if (s.group == &group) return s;
-    Snapshot& s = snapshots[next];
-    next = (next + 1) % snapshots.size();
+    Snapshot& s = all[next];
+    next = (next + 1) % all.size();
     s = Snapshot{};
     s.group = &group;
     return s;
+}
+
+bool goalIndex::current(const Snapshot& s) {
+    engine::Engine* eng = engine::Engine::currentIfAny();
+    if (!eng) return false;
+    const engine::Clock& clock = eng->clock();
+    return s.frame == clock.frameCount() && s.fixedStep == clock.fixedStepCount() && s.version == version_;
+}
+
+void goalIndex::left(const unitLinks::Group& group, const engine::GameObject& unit) {
+    for (Snapshot& s : snapshots())
+        if (s.group == &group) forget(s, group, unit);
+}
+
+void goalIndex::forget(Snapshot& s, const unitLinks::Group& group, const engine::GameObject& unit) {
+    // Only a snapshot that was up to date with the unit still in the list,
+    // and a list that no longer holds the unit, can be kept.
+    if (!current(s) || s.size != group.size() + 1) {
+        s.version = 0; // never the present version: rebuilt at its next use
+        return;
+    }
+    const engine::ObjectId id = engine::Ref<const engine::GameObject>(&unit).id();
+    for (const auto& member : group)
+        if (member.id() == id) {
+            s.version = 0;
+            return;
+        }
+    s.size = group.size();
+    for (Entry& e : s.entries) // no entry when it was not eligible
+        if (e.member.id() == id) e.rank = kGone;
 }
 
 void goalIndex::build(Snapshot& s, const unitLinks::Group& group) {
@@ -42,7 +77,7 @@ void goalIndex::build(Snapshot& s, const unitLinks::Group& group) {
         engine::GameObject* m = group[i].get();
         if (!m || !soldierControl::isFullSize(*m)) continue;
         const glm::vec3 p = m->transform().position();
-        eligible.push_back({p, static_cast<std::uint32_t>(i)});
+        eligible.push_back({p, static_cast<std::uint32_t>(i), group[i]});
         minX = std::min(minX, cellOf(p.x));
         maxX = std::max(maxX, cellOf(p.x));
         minZ = std::min(minZ, cellOf(p.z));
@@ -77,10 +112,9 @@ engine::GameObject* goalIndex::nearest(const unitLinks::Group& group, const glm:
     engine::Engine* eng = engine::Engine::currentIfAny();
     if (group.size() < kMinIndexed || !eng) return soldierControl::nearestGrown(group, from);
     Snapshot& s = snapshotFor(group);
-    const engine::Clock& clock = eng->clock();
-    if (s.size != group.size() || s.frame != clock.frameCount() || s.fixedStep != clock.fixedStepCount() ||
-        s.version != version_) {
+    if (!current(s) || s.size != group.size()) {
         build(s, group);
+        const engine::Clock& clock = eng->clock();
         s.size = group.size();
         s.frame = clock.frameCount();
         s.fixedStep = clock.fixedStepCount();
@@ -93,7 +127,8 @@ engine::GameObject* goalIndex::nearest(const unitLinks::Group& group, const glm:
     const int cx = cellOf(from.x), cz = cellOf(from.z);
     bool found = false;
     float bestD = 0.0f;
-    std::uint32_t bestIndex = 0;
+    std::uint32_t bestRank = 0;
+    const Entry* best = nullptr;
     const int maxRing = std::max({std::abs(cx - s.minX), std::abs(cx - (s.minX + s.width - 1)),
                                   std::abs(cz - s.minZ), std::abs(cz - (s.minZ + s.height - 1))});
     auto visit = [&](int x, int z) {
@@ -102,11 +137,13 @@ engine::GameObject* goalIndex::nearest(const unitLinks::Group& group, const glm:
                               static_cast<std::size_t>(x - s.minX);
         for (std::uint32_t k = s.cellStart[c]; k < s.cellStart[c + 1]; ++k) {
             const Entry& e = s.entries[k];
+            if (e.rank == kGone) continue;
             const float d = glm::distance(e.pos, from);
-            if (!found || d < bestD || (d == bestD && e.index < bestIndex)) {
+            if (!found || d < bestD || (d == bestD && e.rank < bestRank)) {
                 found = true;
                 bestD = d;
-                bestIndex = e.index;
+                bestRank = e.rank;
+                best = &e;
             }
         }
     };
@@ -135,7 +172,7 @@ engine::GameObject* goalIndex::nearest(const unitLinks::Group& group, const glm:
         }
     }
     if (!found) return nullptr;
-    engine::GameObject* best = group[bestIndex].get();
+    engine::GameObject* member = best->member.get();
     // The snapshot matched the list; should it not, the plain scan decides.
-    return best ? best : soldierControl::nearestGrown(group, from);
+    return member ? member : soldierControl::nearestGrown(group, from);
 }

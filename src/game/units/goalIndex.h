@@ -5,20 +5,20 @@
 //
 // The index is a snapshot of the members' positions and sizes. It is rebuilt
 // whenever it might be stale: in another frame or fixed step, for another
-// list or list length, or after bump() (a soldier finished growing in or
-// died). Within one frame's goal choices nothing else moves a grown soldier.
+// list or list length, or after bump() (a soldier finished growing in).
+// Within one frame's goal choices nothing else moves a grown soldier. A
+// soldier that dies leaves its list, and left() takes it out of the snapshot
+// instead: the others keep their order, so the snapshot still gives the
+// scan's answer, and a step's many deaths cost no rebuild each.
 #pragma once
 
 #include "game/units/unitLinks.h"
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <vector>
-
-namespace engine {
-class GameObject;
-}
 
 class goalIndex {
 public:
@@ -26,6 +26,9 @@ public:
     [[nodiscard]] static engine::GameObject* nearest(const unitLinks::Group& group, const glm::vec3& from);
     // Marks every snapshot as stale.
     static void bump() noexcept { ++version_; }
+    // unit has just been taken out of group (by its death). A snapshot of
+    // group that cannot tell for sure it held the unit is marked as stale.
+    static void left(const unitLinks::Group& group, const engine::GameObject& unit);
 
     // Lists shorter than this are simply scanned.
     static constexpr std::size_t kMinIndexed = 48;
@@ -34,8 +37,10 @@ public:
 private:
     struct Entry {
         glm::vec3 pos;
-        std::uint32_t index;
+        std::uint32_t rank; // place in the list when built (kGone: left since)
+        engine::Ref<engine::GameObject> member;
     };
+    static constexpr std::uint32_t kGone = ~std::uint32_t{0};
     struct Snapshot {
         const unitLinks::Group* group = nullptr;
         std::size_t size = 0;
@@ -45,7 +50,11 @@ private:
         std::vector<std::uint32_t> cellStart; // width * height + 1 offsets into entries
         std::vector<Entry> entries;           // by cell, each cell in list order
     };
+    static std::array<Snapshot, 4>& snapshots();
     static Snapshot& snapshotFor(const unitLinks::Group& group);
     static void build(Snapshot& s, const unitLinks::Group& group);
+    // Made in this frame and fixed step, and no bump() since.
+    [[nodiscard]] static bool current(const Snapshot& s);
+    static void forget(Snapshot& s, const unitLinks::Group& group, const engine::GameObject& unit);
     static inline std::uint64_t version_ = 1;
 };

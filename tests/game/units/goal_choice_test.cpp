@@ -208,6 +208,41 @@ TEST_F(UnitsTest, SpatialGoalChoiceSeesASoldierThatJustGrewIn) {
     EXPECT_EQ(ctl(me)->actGoal.get(), young);
 }
 
+TEST_F(UnitsTest, SpatialGoalChoiceAfterDeathsInTheSameStepEqualsTheScan) {
+    // Enemies one unit apart (many equal distances), two still growing in;
+    // deaths one after another within one step, each followed by choices.
+    std::vector<engine::GameObject*> enemies;
+    for (int i = 0; i < 64; ++i)
+        enemies.push_back(soldier("enemy_" + std::to_string(i), 1,
+                                  {static_cast<float>(i % 8), 0, static_cast<float>(i / 8)}));
+    te.steps(27);
+    enemies.push_back(soldier("enemy_young", 1, {3.5f, 0, 3.5f}));
+    enemies.push_back(soldier("enemy_young2", 1, {0.5f, 0, 0.5f}));
+    const glm::vec3 points[] = {{0, 0, 0}, {3.5f, 0, 3.5f}, {0.5f, 0, 0}, {-4, 0, 9}, {7, 0, 7.5f}};
+    auto sameAsScan = [&](const std::string& when) {
+        for (const glm::vec3& p : points)
+            ASSERT_EQ(goalIndex::nearest(groups[1], p), soldierControl::nearestGrown(groups[1], p))
+                << when << " from " << p.x << "," << p.z;
+    };
+    sameAsScan("before");
+    ASSERT_EQ(goalIndex::nearest(groups[1], points[0]), enemies[0]);
+    // The nearest to a point, members tied for it, one growing in, the last.
+    for (int k : {0, 27, 28, 35, 36, 65, 1, 63}) {
+        ctl(enemies[static_cast<std::size_t>(k)])->soliderDead();
+        sameAsScan("after " + enemies[static_cast<std::size_t>(k)]->name() + " died");
+    }
+    // Told of a unit that is still in the list: it may still be chosen.
+    goalIndex::left(groups[1], *enemies[8]);
+    sameAsScan("told of a unit still listed");
+    EXPECT_EQ(goalIndex::nearest(groups[1], points[0]), enemies[8]);
+    // One unit gone from the list without a word, another told of but still
+    // listed: the list is one shorter, yet the snapshot must not be kept.
+    std::erase_if(groups[1], [&](const auto& r) { return r.get() == enemies[9]; });
+    goalIndex::left(groups[1], *enemies[8]);
+    sameAsScan("one left without a word, another told of");
+    EXPECT_EQ(goalIndex::nearest(groups[1], points[0]), enemies[8]);
+}
+
 TEST_F(UnitsTest, ADeathDropsTheGoalOfExactlyTheSoldiersWhoseGoalItIs) {
     // However a soldier came by its present goal, the death of that goal
     // drops it, and the death of any other unit leaves it alone.
