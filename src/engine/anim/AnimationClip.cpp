@@ -17,6 +17,24 @@ template <class T> void insertKey(std::vector<Keyframe<T>>& keys, float time, co
         keys.insert(it, Keyframe<T>{time, value});
 }
 
+// Tracks are short (a clip keys a part a handful of times), and over a few
+// keys a walk from the front is cheaper than halving; longer lists are halved.
+constexpr std::size_t kWalkedKeys = 8;
+
+// The first key later than time, for a time after the first key and before
+// the last (so there is one, and it is not the first; the walk stops at the
+// last key at the latest).
+template <class T> const Keyframe<T>* firstKeyAfter(const std::vector<Keyframe<T>>& keys, float time) {
+    if (keys.size() <= kWalkedKeys) {
+        const Keyframe<T>* k = keys.data() + 1;
+        while (k->time <= time)
+            ++k;
+        return k;
+    }
+    return &*std::upper_bound(keys.begin(), keys.end(), time,
+                              [](float t, const Keyframe<T>& k) { return t < k.time; });
+}
+
 // The keys around time and how far between them it lies (0 at a, 1 at b).
 template <class T>
 const Keyframe<T>* bracket(const std::vector<Keyframe<T>>& keys, float time, const Keyframe<T>*& next,
@@ -26,9 +44,7 @@ const Keyframe<T>* bracket(const std::vector<Keyframe<T>>& keys, float time, con
     if (keys.empty()) return nullptr;
     if (time <= keys.front().time) return &keys.front();
     if (time >= keys.back().time) return &keys.back();
-    auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe<T>& k) { return t < k.time; });
-    const Keyframe<T>* b = &*it;
+    const Keyframe<T>* b = firstKeyAfter(keys, time);
     const Keyframe<T>* a = b - 1;
     next = b;
     const float span = b->time - a->time;

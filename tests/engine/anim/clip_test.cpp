@@ -51,6 +51,34 @@ TEST(AnimationClip, PositionAndScaleAreLinearBetweenKeysAndHeldOutside) {
     }
 }
 
+TEST(AnimationClip, EveryTimeFindsTheKeysAroundItShortOrLongTrack) {
+    // Key i at time i sits at x = i * i, so a sample between keys i and i + 1
+    // tells which pair was used. Short tracks are searched one way, long ones
+    // another: both sides of the line between them, and its ends.
+    for (int count : {2, 3, 8, 9, 20}) {
+        SCOPED_TRACE(count);
+        AnimationClip c("keys", static_cast<float>(count), false);
+        for (int i = 0; i < count; ++i)
+            c.track("body").position(static_cast<float>(i), {static_cast<float>(i * i), 0, 0});
+        const engine::anim::PoseTrack* track = c.findTrack("body");
+        ASSERT_NE(track, nullptr);
+        for (int i = 0; i + 1 < count; ++i) {
+            for (float f : {0.0f, 0.25f, 0.999f}) {
+                const float time = static_cast<float>(i) + f;
+                SCOPED_TRACE(time);
+                LocalPose pose;
+                track->sample(time, pose);
+                const float a = static_cast<float>(i * i);
+                const float b = static_cast<float>((i + 1) * (i + 1));
+                EXPECT_NEAR(pose.position.x, a + (b - a) * f, 1e-3f);
+            }
+        }
+        LocalPose last;
+        track->sample(static_cast<float>(count), last);
+        EXPECT_EQ(last.position.x, static_cast<float>((count - 1) * (count - 1)));
+    }
+}
+
 TEST(AnimationClip, RotationIsSphericalBetweenKeys) {
     AnimationClip c("swing", 1.0f);
     c.track("body/armR").rotationEuler(0.0f, {0, 0, 0}).rotationEuler(1.0f, {0, 90, 0});
