@@ -119,6 +119,9 @@ void Impl::tick(float deltaTime, float unscaledDeltaTime) {
     for (std::size_t i = 0; i < count; ++i) {
         Node& n = nodes[running[i]];
         if (n.dead || n.finished || n.paused) continue;
+        // A tween that joined a sequence after it began to run plays only as
+        // the sequence's item from then on.
+        if (n.parent != kNone) continue;
         if (!Object::find(n.target)) {
             n.dead = true; // its target is gone: stop without a word
             continue;

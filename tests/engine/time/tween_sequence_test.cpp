@@ -281,6 +281,25 @@ TEST_F(TweenSequence, ItemsBelongToTheirSequenceAndSequencesChangeOnlyBeforeThey
     EXPECT_FALSE(item.isActive()) << "it ended with its sequence";
 }
 
+TEST_F(TweenSequence, ATweenMadeEarlierAndStillWaitingPlaysOnlyInsideItsSequence) {
+    // Made a frame before it joins, so a tick has already counted down part
+    // of its delay (what is left of it places the item in the sequence).
+    // Inside the sequence it must wait for its place after the interval.
+    GameObject* o = make();
+    Tween item = tween::moveLocalX(o, 1.0f, 0.2f).ease(Ease::Linear).delay(0.1f);
+    frames(1);
+    Sequence s = tween::sequence(o);
+    s.appendInterval(0.2f).append(item);
+    EXPECT_NEAR(s.duration(), 0.48f, 1e-6f);
+    frames(14);
+    EXPECT_NEAR(x(o), 0.0f, 1e-4f) << "it waits for its place in the sequence";
+    frames(5);
+    EXPECT_NEAR(x(o), 0.5f, 1e-4f);
+    frames(5);
+    EXPECT_EQ(x(o), 1.0f);
+    EXPECT_FALSE(s.isActive());
+}
+
 TEST_F(TweenSequence, SeveralSequencesOnOneMarkerRunSideBySide) {
     // A marker pops (scale up, then down, then handed back), shakes along x and
     // rises along y at the same time; axis tweens leave the other axis alone.
