@@ -67,8 +67,55 @@ void goalIndex::forget(Snapshot& s, const unitLinks::Group& group, const engine:
         if (e.member.id() == id) e.rank = kGone;
 }
 
+void goalIndex::grew(const unitLinks::Group& group, engine::GameObject& unit) {
+    for (Snapshot& s : snapshots())
+        if (s.group == &group) add(s, group, unit);
+}
+
+void goalIndex::add(Snapshot& s, const unitLinks::Group& group, engine::GameObject& unit) {
+    // The new entry's rank is its place in the list when the snapshot was
+    // built, as the others' are.
+    if (!current(s) || s.size != group.size() || s.width <= 0) {
+        s.version = 0; // never the present version: rebuilt at its next use
+        return;
+    }
+    if (!soldierControl::isFullSize(unit)) return; // not eligible yet: nothing to add
+    const glm::vec3 p = unit.transform().position();
+    const int x = cellOf(p.x), z = cellOf(p.z);
+    if (x < s.minX || z < s.minZ || x >= s.minX + s.width || z >= s.minZ + s.height) {
+        s.version = 0; // outside the grid
+        return;
+    }
+    const engine::ObjectId id = unit.id();
+    // Not in the list (it may have died while growing in): a rebuild would
+    // not see it either.
+    if (std::none_of(group.begin(), group.end(), [&](const auto& member) { return member.id() == id; }))
+        return;
+    const auto at = std::find(s.listed.begin(), s.listed.end(), id);
+    if (at == s.listed.end()) {
+        s.version = 0; // came into the list unseen
+        return;
+    }
+    for (const Entry& e : s.entries)
+        if (e.member.id() == id) return; // already in (grown before the build)
+    // Within a cell the order does not matter: ties are decided by rank.
+    const std::size_t c = cellIndex(s, p);
+    s.entries.insert(s.entries.begin() + s.cellStart[c + 1],
+                     Entry{p, static_cast<std::uint32_t>(at - s.listed.begin()), &unit});
+    for (std::size_t k = c + 1; k < s.cellStart.size(); ++k)
+        ++s.cellStart[k];
+}
+
+std::size_t goalIndex::cellIndex(const Snapshot& s, const glm::vec3& p) {
+    return static_cast<std::size_t>(cellOf(p.z) - s.minZ) * static_cast<std::size_t>(s.width) +
+           static_cast<std::size_t>(cellOf(p.x) - s.minX);
+}
+
 void goalIndex::build(Snapshot& s, const unitLinks::Group& group) {
     s.entries.clear();
+    s.listed.clear();
+    for (const auto& member : group)
+        s.listed.push_back(member.id());
     std::vector<Entry> eligible;
     eligible.reserve(group.size());
     int minX = std::numeric_limits<int>::max(), minZ = minX, maxX = std::numeric_limits<int>::min(),
@@ -94,18 +141,14 @@ void goalIndex::build(Snapshot& s, const unitLinks::Group& group) {
     s.height = maxZ - minZ + 1;
     const std::size_t cells = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
     s.cellStart.assign(cells + 1, 0);
-    auto cellIndex = [&](const glm::vec3& p) {
-        return static_cast<std::size_t>(cellOf(p.z) - s.minZ) * static_cast<std::size_t>(s.width) +
-               static_cast<std::size_t>(cellOf(p.x) - s.minX);
-    };
     for (const Entry& e : eligible)
-        ++s.cellStart[cellIndex(e.pos) + 1];
+        ++s.cellStart[cellIndex(s, e.pos) + 1];
     for (std::size_t c = 0; c < cells; ++c)
         s.cellStart[c + 1] += s.cellStart[c];
     s.entries.resize(eligible.size());
     std::vector<std::uint32_t> fill(s.cellStart.begin(), s.cellStart.end() - 1);
     for (const Entry& e : eligible)
-        s.entries[fill[cellIndex(e.pos)]++] = e; // list order kept per cell
+        s.entries[fill[cellIndex(s, e.pos)]++] = e; // list order kept per cell
 }
 
 engine::GameObject* goalIndex::nearest(const unitLinks::Group& group, const glm::vec3& from) {

@@ -5,7 +5,8 @@
 //
 // The index is a snapshot of the members' positions and sizes. It is rebuilt
 // whenever it might be stale: in another frame or fixed step, for another
-// list or list length, or after bump() (a soldier finished growing in).
+// list or list length, or after bump(). A soldier that finishes growing in
+// is added to the snapshot by grew() where it can be.
 // Within one frame's goal choices nothing else moves a grown soldier. A
 // soldier that dies leaves its list, and left() takes it out of the snapshot
 // instead: the others keep their order, so the snapshot still gives the
@@ -29,6 +30,10 @@ public:
     // unit has just been taken out of group (by its death). A snapshot of
     // group that cannot tell for sure it held the unit is marked as stale.
     static void left(const unitLinks::Group& group, const engine::GameObject& unit);
+    // unit, a member of group, has just finished growing in and may now be
+    // chosen. A snapshot of group it cannot simply be added to is marked as
+    // stale.
+    static void grew(const unitLinks::Group& group, engine::GameObject& unit);
 
     // Lists shorter than this are simply scanned.
     static constexpr std::size_t kMinIndexed = 48;
@@ -48,7 +53,8 @@ private:
         std::uint64_t version = 0;
         int minX = 0, minZ = 0, width = 0, height = 0;
         std::vector<std::uint32_t> cellStart; // width * height + 1 offsets into entries
-        std::vector<Entry> entries;           // by cell, each cell in list order
+        std::vector<Entry> entries;           // by cell
+        std::vector<engine::ObjectId> listed; // the list when built: a member's rank is its place here
     };
     static std::array<Snapshot, 4>& snapshots();
     static Snapshot& snapshotFor(const unitLinks::Group& group);
@@ -56,5 +62,7 @@ private:
     // Made in this frame and fixed step, and no bump() since.
     [[nodiscard]] static bool current(const Snapshot& s);
     static void forget(Snapshot& s, const unitLinks::Group& group, const engine::GameObject& unit);
+    static void add(Snapshot& s, const unitLinks::Group& group, engine::GameObject& unit);
+    [[nodiscard]] static std::size_t cellIndex(const Snapshot& s, const glm::vec3& p);
     static inline std::uint64_t version_ = 1;
 };

@@ -72,7 +72,8 @@ void soldierControl::setAttribute() {
     if (engine::nav::NavMeshAgent* a = agent.get()) a->setSpeed(r->Attribute.SPD);
     setState(ActionType::idle);
     Attack_Countdown = 1;
-    goalIndex::bump(); // a new soldier may now be chosen
+    // A new soldier may now be chosen.
+    if (const unitLinks::Group* own = unitLinks::groupOf(r->force)) goalIndex::grew(*own, gameObject());
     EventCenter::Broadcast(EventType::CreateSoldier, r->force);
 }
 

@@ -243,6 +243,53 @@ TEST_F(UnitsTest, SpatialGoalChoiceAfterDeathsInTheSameStepEqualsTheScan) {
     EXPECT_EQ(goalIndex::nearest(groups[1], points[0]), enemies[8]);
 }
 
+TEST_F(UnitsTest, SpatialGoalChoiceTakesInSoldiersThatGrowInWithinTheStep) {
+    // A lattice one unit apart, every fourth member still growing in; they
+    // finish one by one within one step, between choices, tied with their
+    // neighbours from the points between them.
+    unitLinks::Group group;
+    std::vector<engine::GameObject*> members;
+    for (int i = 0; i < 64; ++i) {
+        engine::GameObject* o = engine::GameObject::create("m" + std::to_string(i));
+        o->transform().setPosition({static_cast<float>(i % 8), 0, static_cast<float>(i / 8)});
+        if (i % 4 == 1) o->transform().setLocalScale(glm::vec3(0.5f));
+        members.push_back(o);
+        group.push_back(o);
+    }
+    engine::GameObject* far = engine::GameObject::create("far");
+    far->transform().setPosition({40, 0, 40});
+    far->transform().setLocalScale(glm::vec3(0.5f));
+    group.push_back(far);
+    const glm::vec3 points[] = {{1.5f, 0, 0},    {5.5f, 0, 2}, {0.5f, 0, 1},
+                                {3.5f, 0, 3.5f}, {30, 0, 30},  {5, 0, 1}};
+    auto sameAsScan = [&](const std::string& when) {
+        for (const glm::vec3& p : points)
+            ASSERT_EQ(goalIndex::nearest(group, p), soldierControl::nearestGrown(group, p))
+                << when << " from " << p.x << "," << p.z;
+    };
+    auto growIn = [&](engine::GameObject* o) {
+        o->transform().setLocalScale(glm::vec3(1.0f));
+        goalIndex::grew(group, *o);
+        sameAsScan(o->name() + " grew in");
+    };
+    sameAsScan("before");
+    for (int i = 1; i < 64; i += 4)
+        if (i != 9 && i != 13) growIn(members[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(goalIndex::nearest(group, points[0]), members[1]) << "the earlier of two at the same distance";
+    growIn(far); // outside the grid
+    // Members leave, one of them still growing in: places in the list no
+    // longer match the ranks.
+    for (int i : {0, 2, 13}) {
+        std::erase_if(group, [&](const auto& r) { return r.get() == members[static_cast<std::size_t>(i)]; });
+        goalIndex::left(group, *members[static_cast<std::size_t>(i)]);
+        sameAsScan(members[static_cast<std::size_t>(i)]->name() + " left");
+    }
+    growIn(members[9]);
+    EXPECT_EQ(goalIndex::nearest(group, points[2]), members[8]);
+    growIn(members[13]); // fallen while growing in: never to be chosen
+    EXPECT_NE(goalIndex::nearest(group, points[5]), members[13]);
+}
+
 TEST_F(UnitsTest, ADeathDropsTheGoalOfExactlyTheSoldiersWhoseGoalItIs) {
     // However a soldier came by its present goal, the death of that goal
     // drops it, and the death of any other unit leaves it alone.
