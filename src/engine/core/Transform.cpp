@@ -40,20 +40,32 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
 // nothing is kept (the parent's kept value is the one it would work out
 // afresh), so a kept value is bit for bit the fresh one.
 
+// Only a child that worked out a value from this object's can keep one, so
+// while this object has lent nothing, nothing below it keeps anything:
+// forgetting stops here.
 void Transform::forgetKept() noexcept {
-    const std::uint8_t was = kept_;
+    const bool lent = kept_ & kLent;
     kept_ = 0;
-    if ((was & kReadByChildren) == 0) return;
+    if (!lent) return;
     for (const auto& child : owner_.children_)
         child->transform_.markMoved();
+}
+
+// The parent's transform, noted as lending its values to this child (nullptr
+// at the root of the tree).
+const Transform* Transform::lender() const noexcept {
+    const GameObject* p = owner_.parent();
+    if (!p) return nullptr;
+    p->transform_.kept_ |= kLent;
+    return &p->transform_;
 }
 
 const glm::mat4& Transform::world() const {
     if (kept_ & kWorld) return world_;
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                             glm::scale(glm::mat4(1.0f), localScale_);
-    const GameObject* p = owner_.parent();
-    world_ = p ? p->transform().world() * local : local;
+    const Transform* p = lender();
+    world_ = p ? p->world() * local : local;
     kept_ |= kWorld;
     return world_;
 }
@@ -68,24 +80,24 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 
 glm::vec3 Transform::position() const {
     if (kept_ & kPosition) return position_;
-    const GameObject* p = owner_.parent();
-    position_ = p ? p->transform().transformPoint(localPosition_) : localPosition_;
+    const Transform* p = lender();
+    position_ = p ? p->transformPoint(localPosition_) : localPosition_;
     kept_ |= kPosition;
     return position_;
 }
 
 glm::quat Transform::rotation() const {
     if (kept_ & kRotation) return rotation_;
-    const GameObject* p = owner_.parent();
-    rotation_ = p ? p->transform().rotation() * localRotation_ : localRotation_;
+    const Transform* p = lender();
+    rotation_ = p ? p->rotation() * localRotation_ : localRotation_;
     kept_ |= kRotation;
     return rotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
     if (kept_ & kScale) return scale_;
-    const GameObject* p = owner_.parent();
-    scale_ = p ? p->transform().lossyScale() * localScale_ : localScale_;
+    const Transform* p = lender();
+    scale_ = p ? p->lossyScale() * localScale_ : localScale_;
     kept_ |= kScale;
     return scale_;
 }

@@ -73,14 +73,12 @@ private:
         kPosition = 2, // position_
         kRotation = 4, // rotation_
         kScale = 8,    // scale_
+        kLent = 16,    // a child worked out one of its values from this object's
     };
-    // A child's world values are worked out from these of its parent (the
-    // parent's position is read by no child). So while an object keeps none
-    // of them, nothing below it keeps anything: forgetting stops there.
-    static constexpr std::uint8_t kReadByChildren = kWorld | kRotation | kScale;
 
     void forgetKept() noexcept;
     [[nodiscard]] const glm::mat4& world() const;
+    [[nodiscard]] const Transform* lender() const noexcept;
 
     GameObject& owner_;
     mutable std::uint8_t kept_ = 0;
