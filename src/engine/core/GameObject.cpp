@@ -144,14 +144,14 @@ std::unique_ptr<GameObject> GameObject::detachFromParent() {
     std::unique_ptr<GameObject> self = std::move(*it);
     list.erase(it);
     parent_ = nullptr;
-    transform_.markMoved();
+    Transform::markMoved();
     return self;
 }
 
 void GameObject::adoptChild(std::unique_ptr<GameObject> child, int index) {
     GameObject* raw = child.get();
     raw->parent_ = this;
-    raw->transform_.markMoved();
+    Transform::markMoved();
     if (index < 0 || index >= static_cast<int>(children_.size()))
         children_.push_back(std::move(child));
     else

@@ -131,7 +131,6 @@ private:
     friend class Scene;
     friend class Component;
     friend class SceneManager;
-    friend class Transform; // walks the children when a move makes their world values stale
     friend void destroy(GameObject*, float);
     friend void destroy(Component*);
     GameObject(std::string name, Scene* scene);

@@ -28,83 +28,40 @@ glm::vec3 toEulerDegrees(const glm::quat& q) {
 
 } // namespace
 
-glm::vec3 Transform::localEulerAngles() const {
-    return toEulerDegrees(localRotation_);
-}
+glm::vec3 Transform::localEulerAngles() const { return toEulerDegrees(localRotation_); }
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = fromEulerDegrees(degrees);
     markMoved();
 }
 
-// Every getter below works out its value with the same formula as when
-// nothing is kept (the parent's kept value is the one it would work out
-// afresh), so a kept value is bit for bit the fresh one.
-
-// Only a child that worked out a value from this object's can keep one, so
-// while this object has lent nothing, nothing below it keeps anything:
-// forgetting stops here.
-void Transform::forgetKept() noexcept {
-    const bool lent = kept_ & kLent;
-    kept_ = 0;
-    if (!lent) return;
-    for (const auto& child : owner_.children_)
-        child->transform_.markMoved();
-}
-
-// The parent's transform, noted as lending its values to this child (nullptr
-// at the root of the tree).
-const Transform* Transform::lender() const noexcept {
+glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldEpoch_ == epoch_) return world_;
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
     const GameObject* p = owner_.parent();
-    if (!p) return nullptr;
-    p->transform_.kept_ |= kLent;
-    return &p->transform_;
-}
-
-const glm::mat4& Transform::world() const {
-    if (kept_ & kWorld) return world_;
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
-    const Transform* p = lender();
-    world_ = p ? p->world() * local : local;
-    kept_ |= kWorld;
+    world_ = p ? p->transform().localToWorldMatrix() * local : local;
+    worldEpoch_ = epoch_;
     return world_;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    return world();
-}
-
-glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(world());
-}
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::position() const {
-    if (kept_ & kPosition) return position_;
-    const Transform* p = lender();
-    position_ = p ? p->transformPoint(localPosition_) : localPosition_;
-    kept_ |= kPosition;
-    return position_;
+    const GameObject* p = owner_.parent();
+    return p ? p->transform().transformPoint(localPosition_) : localPosition_;
 }
 
 glm::quat Transform::rotation() const {
-    if (kept_ & kRotation) return rotation_;
-    const Transform* p = lender();
-    rotation_ = p ? p->rotation() * localRotation_ : localRotation_;
-    kept_ |= kRotation;
-    return rotation_;
+    const GameObject* p = owner_.parent();
+    return p ? p->transform().rotation() * localRotation_ : localRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
-    if (kept_ & kScale) return scale_;
-    const Transform* p = lender();
-    scale_ = p ? p->lossyScale() * localScale_ : localScale_;
-    kept_ |= kScale;
-    return scale_;
+    const GameObject* p = owner_.parent();
+    return p ? p->transform().lossyScale() * localScale_ : localScale_;
 }
 
-glm::vec3 Transform::eulerAngles() const {
-    return toEulerDegrees(rotation());
-}
+glm::vec3 Transform::eulerAngles() const { return toEulerDegrees(rotation()); }
 
 void Transform::setPosition(const glm::vec3& world) {
     const GameObject* p = owner_.parent();
@@ -118,19 +75,11 @@ void Transform::setRotation(const glm::quat& world) {
     markMoved();
 }
 
-void Transform::setEulerAngles(const glm::vec3& degrees) {
-    setRotation(fromEulerDegrees(degrees));
-}
+void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(fromEulerDegrees(degrees)); }
 
-glm::vec3 Transform::forward() const {
-    return rotation() * glm::vec3(0, 0, 1);
-}
-glm::vec3 Transform::right() const {
-    return rotation() * glm::vec3(1, 0, 0);
-}
-glm::vec3 Transform::up() const {
-    return rotation() * glm::vec3(0, 1, 0);
-}
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     glm::vec3 dir = worldPoint - position();
@@ -143,7 +92,7 @@ void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    return glm::vec3(world() * glm::vec4(local, 1.0f));
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {

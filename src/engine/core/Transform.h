@@ -57,38 +57,19 @@ public:
 
     [[nodiscard]] GameObject& gameObject() const noexcept { return owner_; }
 
-    // This object moved, or its parent link changed: the world values kept for
-    // it and for everything below it are stale. World values are kept between
-    // changes because a battle step asks for the same positions many times
-    // while most objects stay where they are. Costs next to nothing when
-    // nothing is kept, as for bones written every frame and read by no one.
-    void markMoved() noexcept {
-        if (kept_ != 0) forgetKept();
-    }
+    // Some transform or some parent link changed: every world matrix worked
+    // out before is stale. World matrices are kept between changes because a
+    // battle step asks for the same positions many times while nothing moves.
+    static void markMoved() noexcept { ++epoch_; }
 
 private:
-    // Which world values are kept; a bit is set once its value is worked out.
-    enum Kept : std::uint8_t {
-        kWorld = 1,    // world_
-        kPosition = 2, // position_
-        kRotation = 4, // rotation_
-        kScale = 8,    // scale_
-        kLent = 16,    // a child worked out one of its values from this object's
-    };
-
-    void forgetKept() noexcept;
-    [[nodiscard]] const glm::mat4& world() const;
-    [[nodiscard]] const Transform* lender() const noexcept;
-
     GameObject& owner_;
-    mutable std::uint8_t kept_ = 0;
+    static inline std::uint64_t epoch_ = 1;
+    mutable std::uint64_t worldEpoch_ = 0; // the epoch world_ was worked out in
+    mutable glm::mat4 world_{1.0f};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable glm::vec3 position_{0.0f};
-    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable glm::vec3 scale_{1.0f};
-    mutable glm::mat4 world_{1.0f};
 };
 
 // Layout rectangle of an interface element, relative to its parent's rectangle.
