@@ -491,11 +491,12 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
                              bodyStart_[static_cast<std::size_t>(firstRow) * columns_]);
         for (int z = firstRow; z <= lastRow; ++z) {
             const std::size_t row = static_cast<std::size_t>(z) * columns_;
-            if (bodyStart_[row + x0] == bodyStart_[row + x1 + 1]) continue; // no body under the box
+            const std::uint32_t underBox = bodyStart_[row + x1 + 1] - bodyStart_[row + x0];
+            if (underBox == 0) continue;
             int rx0 = x0, rx1 = x1;
             // Narrowing to the chord pays only where the row holds more
             // bodies than the few its corner cells could save testing.
-            if (round && bodyStart_[row + x1 + 1] - bodyStart_[row + x0] > kNarrowAbove) {
+            if (round && underBox > kNarrowAbove) {
                 constexpr double kEndless = std::numeric_limits<double>::infinity();
                 const double lo = z == 0 ? -kEndless : originZ_ + z * static_cast<double>(cellSize_) - slack;
                 const double hi =
