@@ -1,7 +1,10 @@
 // Cost of one tween tick with many tweens running at once: endless yoyo moves,
-// scale pulses in sequences and value tweens, as a busy interface and battle
-// have. The time per tick should grow linearly with the count, and a tick in
-// steady state should allocate nothing ("allocs/tick" stays 0).
+// scale pulses in sequences and value tweens, as a busy interface has. The time
+// per tick should grow linearly with the count, and a tick in steady state
+// should allocate nothing ("allocs/tick" stays 0). BM_TweenBattleMix runs the
+// short-lived turns, swells and colour changes a battle makes.
+#include "engine/core/Colorable.h"
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Tween.h"
@@ -12,6 +15,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -37,6 +41,16 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 using namespace engine;
+
+// A marker's picture: something with a colour to tween.
+class ColorSwatch : public Component, public Colorable {
+public:
+    [[nodiscard]] glm::vec4 color() const override { return color_; }
+    void setColor(const glm::vec4& c) override { color_ = c; }
+
+private:
+    glm::vec4 color_{1.0f};
+};
 
 void BM_TweenTick(benchmark::State& state) {
     Engine engine;
@@ -75,5 +89,52 @@ void BM_TweenTick(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_TweenTick)->Arg(100)->Arg(500)->Arg(2000);
+
+// The mix a battle runs, with as many soldiers as the argument: every fixed
+// step some soldiers pick a new goal and turn toward it for 0.2 s (a soldier
+// often still turns from the goal before, so several turns of one soldier
+// overlap), bullets that hit swell for 0.8 s and hand themselves back when done,
+// and fallen soldiers' markers change colour for 1 s. Each tick makes, runs and
+// frees tweens, as a battle does.
+void BM_TweenBattleMix(benchmark::State& state) {
+    Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<GameObject*> soldiers;
+    std::vector<GameObject*> bullets;
+    for (int i = 0; i < count; ++i) {
+        GameObject* s = GameObject::create("soldier");
+        s->transform().setPosition({0.37f * i, 0, 0.11f * (i % 17)});
+        soldiers.push_back(s);
+    }
+    for (int i = 0; i < count / 4 + 1; ++i)
+        bullets.push_back(GameObject::create("bullet"));
+    auto* marker = GameObject::create("marker")->addComponent<ColorSwatch>();
+    int handedBack = 0;
+    TweenManager& tweens = engine.tweens();
+    long step = 0;
+    auto oneStep = [&] {
+        // About one soldier in 25 re-aims per step, as in a running battle.
+        for (int k = 0; k < count / 25 + 1; ++k) {
+            const long pick = (step * 7919 + k * 104729) % count;
+            GameObject* s = soldiers[static_cast<std::size_t>(pick)];
+            tween::lookAt(s, {static_cast<float>(step % 53), 0, static_cast<float>(k % 31)}, 0.2f);
+        }
+        if (step % 2 == 0) {
+            GameObject* b = bullets[static_cast<std::size_t>(step / 2 % bullets.size())];
+            tween::killTweensOf(b);
+            tween::scale(b, 1.0f, 0.8f).onComplete([&handedBack] { ++handedBack; });
+        }
+        if (step % 50 == 0) tween::color(marker, {0.5f, 0.08f, 0.0f, 1.0f}, 1.0f);
+        tweens.tick(0.02f, 0.02f);
+        ++step;
+    };
+    for (int i = 0; i < 100; ++i)
+        oneStep(); // the mix has settled
+    for (auto _ : state)
+        oneStep();
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(tweens.activeCount()));
+    benchmark::DoNotOptimize(handedBack);
+}
+BENCHMARK(BM_TweenBattleMix)->Arg(250)->Arg(2000);
 
 } // namespace
