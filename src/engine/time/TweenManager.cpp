@@ -36,12 +36,6 @@ template <class V> V mixed(const V& a, const V& b, float t) {
     return a * (1.0f - t) + b * t;
 }
 
-glm::quat turned(const glm::quat& a, const glm::quat& b, float t) {
-    if (t == 0.0f) return a;
-    if (t == 1.0f) return b;
-    return glm::slerp(a, b, t); // the shortest way; extrapolates for overshooting curves
-}
-
 // Runs a stored callback; the callback may replace itself while it runs.
 void call(std::function<void()>& slot) {
     std::function<void()> fn = std::move(slot);
@@ -331,17 +325,17 @@ bool Impl::begin(Node& n) {
             break;
         case Property::Rotation:
         case Property::LocalRotation: {
-            n.qFrom = n.property == Property::Rotation ? t.rotation() : t.localRotation();
+            const glm::quat from = n.property == Property::Rotation ? t.rotation() : t.localRotation();
             const glm::quat turn = fromEulerDegrees(glm::vec3(n.to));
-            n.qTo = n.relative ? glm::normalize(n.qFrom * turn) : turn;
+            n.turn.setEnds(from, n.relative ? glm::normalize(from * turn) : turn);
             break;
         }
         case Property::LookAt: {
             // The end rotation is Transform::lookAt's, worked out on the object and undone.
-            n.qFrom = t.rotation();
+            const glm::quat from = t.rotation();
             const glm::quat saved = t.localRotation();
             t.lookAt(glm::vec3(n.to));
-            n.qTo = t.rotation();
+            n.turn.setEnds(from, t.rotation());
             t.setLocalRotation(saved);
             break;
         }
@@ -561,10 +555,10 @@ void Impl::apply(Node& n, float e) {
     }
     case Property::Rotation:
     case Property::LookAt:
-        t.setRotation(turned(n.qFrom, n.qTo, e));
+        t.setRotation(n.turn.at(e));
         break;
     case Property::LocalRotation:
-        t.setLocalRotation(turned(n.qFrom, n.qTo, e));
+        t.setLocalRotation(n.turn.at(e));
         break;
     default:
         break;

@@ -43,6 +43,49 @@ enum class Property : std::uint8_t {
     Value,
 };
 
+// A turn between two rotations the shortest way, as glm::slerp makes it, with
+// what stays the same all through the tween (the angle between the ends and its
+// sine, and which sign of the end is nearer) worked out once at the start. A
+// battle turns every soldier toward each new goal, so these run by the
+// hundred; the values on the way are glm::slerp's, bit for bit.
+struct Turn {
+    glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};
+
+    void setEnds(const glm::quat& a, const glm::quat& b) noexcept {
+        from = a;
+        to = b;
+        near = b;
+        float cosAngle = glm::dot(a, b);
+        if (cosAngle < 0.0f) {
+            near = -b;
+            cosAngle = -cosAngle;
+        }
+        // Too close to a straight line for the sines: glm mixes linearly there.
+        straight = cosAngle > 1.0f - glm::epsilon<float>();
+        if (straight) return;
+        angle = glm::acos(cosAngle);
+        sinAngle = glm::sin(angle);
+    }
+
+    // Exact at both ends: t = 0 gives from, t = 1 gives to.
+    [[nodiscard]] glm::quat at(float t) const noexcept {
+        if (t == 0.0f) return from;
+        if (t == 1.0f) return to;
+        // Overshooting curves extrapolate, as glm::slerp does.
+        if (straight)
+            return glm::quat(glm::mix(from.w, near.w, t), glm::mix(from.x, near.x, t),
+                             glm::mix(from.y, near.y, t), glm::mix(from.z, near.z, t));
+        return (glm::sin((1.0f - t) * angle) * from + glm::sin(t * angle) * near) / sinAngle;
+    }
+
+private:
+    glm::quat near{1.0f, 0.0f, 0.0f, 0.0f}; // to, or -to when that is the shorter way
+    float angle = 0.0f;
+    float sinAngle = 0.0f;
+    bool straight = true;
+};
+
 // One item on a sequence's timeline: a tween or sequence (node), or a callback.
 struct Child {
     std::uint32_t node = kNone;
@@ -79,8 +122,7 @@ struct Node {
 
     glm::vec4 from{0.0f};
     glm::vec4 to{0.0f};
-    glm::quat qFrom{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat qTo{1.0f, 0.0f, 0.0f, 0.0f};
+    Turn turn; // rotations and look-at only
     tween::detail::AlphaGet getAlpha = nullptr;
     tween::detail::AlphaSet setAlpha = nullptr;
     tween::detail::ColorGet getColor = nullptr;
