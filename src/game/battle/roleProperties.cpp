@@ -7,6 +7,7 @@
 #include "game/data/checkDataManager.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
+#include "game/units/actionControl.h"
 
 #include <cstddef>
 
@@ -36,4 +37,26 @@ int roleProperties::enemySoldierLevel() {
     // Past the table the made-up stage has no level of its own: its soldiers
     // are as strong as those of the last stage in the table.
     return stages->data.back().soilderlevel;
+}
+
+void roleProperties::tellStateTo(actionControl* reader) {
+    actionControl* before = stateReader_.get();
+    if (before && before != reader) before->stateUntold(id());
+    stateReader_ = reader;
+    passOnState();
+}
+
+void roleProperties::awake() {
+    awake_ = true;
+    passOnState();
+}
+
+void roleProperties::onDestroy() {
+    awake_ = false;
+    if (actionControl* reader = stateReader_.get()) reader->stateUntold(id());
+}
+
+void roleProperties::passOnState() {
+    if (!awake_) return;
+    if (actionControl* reader = stateReader_.get()) reader->stateTold(id(), Action_type);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class actionControl;
 class gamePlayManager;
 
 // The state of a unit or a leader.
@@ -24,9 +25,29 @@ enum class ActionType : std::int32_t {
 
 class roleProperties : public engine::Component {
 public:
+    // The state field: read and written like an ActionType, and every write
+    // is passed on to the unit controller that keeps a copy (see
+    // tellStateTo).
+    class stateField {
+    public:
+        explicit stateField(roleProperties& record) noexcept : record_(record) {}
+        stateField(const stateField&) = delete;
+        stateField& operator=(const stateField& other) { return *this = ActionType(other); }
+        stateField& operator=(ActionType s) {
+            value_ = s;
+            record_.passOnState();
+            return *this;
+        }
+        operator ActionType() const noexcept { return value_; }
+
+    private:
+        ActionType value_ = ActionType::init;
+        roleProperties& record_;
+    };
+
     int force = 0;  // 0 the player's side, 1 the enemy's
     int typeID = 0; // soldier type index 0..8
-    ActionType Action_type = ActionType::init;
+    stateField Action_type{*this};
     soliderAttribute Attribute;
     engine::Ref<gamePlayManager> gameC;
 
@@ -47,4 +68,19 @@ public:
     // `soilderlevel` for stage number Level[LevelType]; past the table, the level
     // of the table's last stage (1 when the table is empty).
     [[nodiscard]] static int enemySoldierLevel();
+
+    // The unit controller reads the state several times a step: rather than
+    // look the record up each time, it keeps a copy that this record keeps
+    // up to date, from now on and until its end (one reader at a time; the
+    // one before is told to read the record again). The copy is kept only
+    // once this record is awake, since only then is its end heard.
+    void tellStateTo(actionControl* reader);
+
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    void passOnState();
+    engine::Ref<actionControl> stateReader_;
+    bool awake_ = false;
 };

@@ -101,8 +101,11 @@ public:
     // The capsule radius of an object's body (0 without one).
     [[nodiscard]] static float bodyRadius(const engine::GameObject& object);
 
-    // The state kept in the unit's record (`dide` without a record).
+    // The state kept in the unit's record (`dide` without a record). Asked
+    // several times a step: the copy the record keeps up to date is read
+    // while it comes from the record the unit uses.
     [[nodiscard]] ActionType state() const {
+        if (stateTold_ && role.id() == stateFrom_) return stateCopy_;
         const roleProperties* r = role.get();
         return r ? r->Action_type : ActionType::dide;
     }
@@ -128,4 +131,18 @@ private:
     void hearGoalDeath(engine::GameObject* goal);
     engine::Ref<engine::GameObject> heardGoal_;
     bool dying_ = false; // soliderDead runs once, even when a nested hit arrives meanwhile
+
+    // The copy of a record's state (see roleProperties::tellStateTo).
+    friend class roleProperties;
+    void stateTold(engine::ObjectId record, ActionType s) noexcept {
+        stateFrom_ = record;
+        stateCopy_ = s;
+        stateTold_ = true;
+    }
+    void stateUntold(engine::ObjectId record) noexcept {
+        if (record == stateFrom_) stateTold_ = false;
+    }
+    engine::ObjectId stateFrom_;
+    ActionType stateCopy_ = ActionType::init;
+    bool stateTold_ = false;
 };

@@ -65,9 +65,11 @@ void rangControle::keepAnge(engine::Collider& other) {
 
 bool rangControle::staysMayMatter() const {
     const actionControl* unitC = moveC.get();
-    if (!unitC || !actGoal.get()) return false;
+    if (!unitC) return false;
+    // Most units in a crowd are attacking: their state settles it before the
+    // goal is looked up.
     const ActionType s = unitC->state();
-    return s != ActionType::attack && s != ActionType::dide && s != ActionType::win;
+    return s != ActionType::attack && s != ActionType::dide && s != ActionType::win && actGoal.get();
 }
 
 bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {

@@ -330,3 +330,56 @@ TEST_F(UnitsTest, ClipLengthOfAnUnknownClipIsLoggedAsZero) {
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines().back(), "0");
 }
+
+// The controller keeps a copy of its record's state: it must read as the
+// record however the record changes, and as `dide` once the record is gone.
+TEST_F(UnitsTest, TheUnitsStateFollowsItsRecordHoweverItChanges) {
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    soldierControl* c = ctl(me);
+    roleProperties* r = role(me);
+    for (ActionType s : {ActionType::move, ActionType::attack, ActionType::win, ActionType::idle}) {
+        r->Action_type = s; // written on the record, as leaders and the director do
+        EXPECT_EQ(c->state(), s);
+    }
+    c->setState(ActionType::attack);
+    EXPECT_EQ(r->Action_type, ActionType::attack);
+
+    // Another controller takes over the record's copy: this one reads the
+    // record again.
+    auto* other = engine::GameObject::create("other")->addComponent<soldierControl>();
+    r->tellStateTo(other);
+    r->Action_type = ActionType::move;
+    EXPECT_EQ(c->state(), ActionType::move);
+    EXPECT_EQ(other->state(), ActionType::dide) << "it uses no record, so it has none";
+
+    engine::destroy(r);
+    EXPECT_EQ(c->state(), ActionType::dide);
+}
+
+TEST_F(UnitsTest, ARecordThatNeverWokeIsReadAsGoneOnceDestroyed) {
+    // A record on an object that was never active hears nothing of its own
+    // end: the controller must not keep a copy of it.
+    engine::GameObject* hidden = engine::GameObject::create("hidden");
+    hidden->setActive(false);
+    engine::GameObject* root = engine::GameObject::create("own_1", hidden);
+    auto* c = root->addComponent<soldierControl>();
+    auto* r = root->addComponent<roleProperties>();
+    r->Action_type = ActionType::idle;
+    c->initNewComponent();
+    EXPECT_EQ(c->state(), ActionType::idle);
+    engine::destroy(r);
+    EXPECT_EQ(c->state(), ActionType::dide);
+}
+
+TEST_F(UnitsTest, ADestroyedRecordLeavesItsUnitDead) {
+    engine::GameObject* enemy = grown("enemy_1", 1, {1.2f, 0, 0});
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    soldierControl* c = ctl(me);
+    ASSERT_EQ(c->actGoal.get(), enemy);
+    engine::destroy(role(me));
+    te.steps(3);
+    EXPECT_EQ(c->state(), ActionType::dide);
+    c->startAttack();
+    c->setActGoal();
+    EXPECT_EQ(c->state(), ActionType::dide) << "a unit without a record takes no goal and starts nothing";
+}
