@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace engine {
 
@@ -65,10 +66,9 @@ std::uint32_t Impl::allocate(Kind kind, ObjectId target) {
         index = static_cast<std::uint32_t>(nodes.size());
         nodes.emplace_back();
     }
+    // A slot comes blank: made just now, or cleared by freeTree, and nothing
+    // writes to a record that is not in use.
     Node& n = nodes[index];
-    const std::uint32_t generation = n.generation;
-    n = Node{};
-    n.generation = generation;
     n.inUse = true;
     n.kind = kind;
     n.target = target;
@@ -572,10 +572,22 @@ void Impl::freeTree(std::uint32_t index) {
     --recordsOfSlot[n.target.index];
     // A sequence's item may still sit in a list it was in before it joined.
     if (n.parent != kNone) mayHoldSpent = true;
-    const std::uint32_t generation = n.generation + 1;
-    n = Node{};
-    n.generation = generation;
+    clear(n);
     freeSlots.push_back(index);
+}
+
+void Impl::clear(Node& n) {
+    // The callbacks (and what they hold) go now, in the order the record lists
+    // them; then the record is made anew in place, a generation on, so that old
+    // handles no longer find it.
+    n.setValue = nullptr;
+    n.onComplete = nullptr;
+    n.onStepComplete = nullptr;
+    std::vector<Child>().swap(n.children);
+    const std::uint32_t generation = n.generation + 1;
+    std::destroy_at(&n);
+    std::construct_at(&n);
+    n.generation = generation;
 }
 
 void Impl::sweep(std::vector<std::uint32_t>& list) {

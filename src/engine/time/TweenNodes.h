@@ -204,6 +204,8 @@ struct TweenManager::Impl {
     void apply(Node& n, float eased);
 
     void freeTree(std::uint32_t index);
+    // Makes a freed record blank for its next use.
+    void clear(Node& n);
     void sweep(std::vector<std::uint32_t>& list);
     // Frees what is spent in both lists, unless a tick or completion is under
     // way or nothing can be spent.

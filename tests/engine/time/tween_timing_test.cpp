@@ -480,6 +480,57 @@ TEST_F(TweenTiming, ZeroLengthTweensSetTheirEndValueOnTheirFirstTick) {
     EXPECT_EQ(done, 1);
 }
 
+TEST_F(TweenTiming, AFinishedTweensRecordIsReusedBlankAndLetsGoOfItsCallbacks) {
+    // Records are pooled: once a tween is done, what it was made with (delay,
+    // loops, curve, callbacks, a sequence's items) must neither stay held nor
+    // carry over to the tweens made in its place.
+    GameObject* o = make();
+    auto held = std::make_shared<int>(0);
+    int oldCalls = 0;
+    std::vector<Tween> old;
+    for (int i = 0; i < 4; ++i)
+        old.push_back(tween::moveLocalY(o, 5.0f, 0.04f)
+                          .delay(0.02f)
+                          .loops(2, LoopType::Yoyo)
+                          .ease(Ease::InBack)
+                          .relative()
+                          .unscaled()
+                          .onStepComplete([held, &oldCalls] { ++oldCalls; })
+                          .onComplete([held, &oldCalls] { ++oldCalls; }));
+    tween::sequence(o)
+        .append(tween::scale(o, 2.0f, 0.02f))
+        .appendCallback([held, &oldCalls] { ++oldCalls; })
+        .onComplete([held, &oldCalls] { ++oldCalls; });
+    frames(10);
+    EXPECT_EQ(oldCalls, 4 * 3 + 2);
+    EXPECT_EQ(held.use_count(), 1) << "the callbacks went with their records";
+    for (const Tween& t : old)
+        EXPECT_FALSE(t.isActive());
+
+    oldCalls = 0;
+    std::vector<Tween> fresh;
+    std::vector<GameObject*> moved;
+    for (int i = 0; i < 6; ++i) {
+        moved.push_back(make());
+        moved.back()->transform().setLocalPosition({2.0f, 0, 0});
+        fresh.push_back(tween::moveLocalX(moved.back(), 1.0f, 0.1f));
+    }
+    engine::Time::setTimeScale(0.0f);
+    frames(1);
+    for (GameObject* m : moved)
+        EXPECT_EQ(x(m), 2.0f) << "game time stands still, so a fresh tween waits";
+    engine::Time::setTimeScale(1.0f);
+    frames(1);
+    for (GameObject* m : moved)
+        EXPECT_NEAR(x(m), 2.0f - 0.36f, 1e-5f) << "no delay, the default curve, an absolute end";
+    frames(4);
+    for (const Tween& f : fresh)
+        EXPECT_FALSE(f.isActive()) << "one loop, no delay";
+    EXPECT_EQ(oldCalls, 0);
+    for (const Tween& t : old)
+        EXPECT_FALSE(t.isActive()) << "an old handle does not find the new tween in its record";
+}
+
 TEST_F(TweenTiming, HandlesWithoutATweenOrFromAnotherEngineDoNothing) {
     testsupport::LogCapture log;
     Tween none = tween::moveLocalX(nullptr, 1.0f, 1.0f);
