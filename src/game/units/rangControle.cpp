@@ -8,6 +8,17 @@
 
 #include <glm/geometric.hpp>
 
+namespace {
+
+// Attacking, dead or celebrating: no report moves the unit. Its goal's report
+// would start an attack that is running or cannot be, and every other report
+// needs a walking unit.
+bool unmoved(ActionType s) {
+    return s == ActionType::attack || s == ActionType::dide || s == ActionType::win;
+}
+
+} // namespace
+
 bool rangControle::mayRetarget(actionControl& unitC, engine::GameObject& goal) {
     engine::GameObject* unit = gameObject().parent();
     if (!unit) return false;
@@ -17,10 +28,7 @@ bool rangControle::mayRetarget(actionControl& unitC, engine::GameObject& goal) {
     return !(goalRole && goalRole->Attribute.OCC == "leader");
 }
 
-bool rangControle::pullsAway(const engine::StayOther& other, float R, int myForce) const {
-    // A fully grown enemy soldier strictly within reach of the unit. Most
-    // bodies in a crowded sphere are friends: their tag says so at once.
-    if (other.tag == roleProperties::bodyTag(myForce)) return false;
+bool rangControle::grownFoeWithin(const engine::StayOther& other, float R, int myForce) const {
     engine::GameObject& o = *other.object;
     if (!soldierControl::isFullSize(o)) return false;
     engine::Collider& body = *other.collider;
@@ -46,17 +54,19 @@ void rangControle::refreshSeen(const engine::GameObject& unit, float R, const en
 }
 
 void rangControle::keepAnge(engine::Collider& other) {
-    engine::GameObject* goal = actGoal.get();
     actionControl* unitC = moveC.get();
-    if (!goal || !unitC) return;
-    engine::GameObject& otherObject = other.gameObject();
-    if (&otherObject == goal) {
+    if (!unitC) return;
+    const ActionType s = unitC->state();
+    if (unmoved(s)) return; // the other body need not be looked at
+    engine::GameObject* goal = actGoal.get();
+    if (!goal) return;
+    if (&other.gameObject() == goal) {
         unitC->startAttack();
         return;
     }
     // The re-target test: a walking unit whose goal is out of reach (and not
     // a leader), and an other that pulls it away.
-    if (unitC->state() != ActionType::move) return;
+    if (s != ActionType::move) return;
     roleProperties* myRole = unitC->role.get();
     if (!myRole || !mayRetarget(*unitC, *goal)) return;
     if (!pullsAway(other.asStayOther(), unitC->reach(), myRole->force)) return;
@@ -68,8 +78,7 @@ bool rangControle::staysMayMatter() const {
     if (!unitC) return false;
     // Most units in a crowd are attacking: their state settles it before the
     // goal is looked up.
-    const ActionType s = unitC->state();
-    return s != ActionType::attack && s != ActionType::dide && s != ActionType::win && actGoal.get();
+    return !unmoved(unitC->state()) && actGoal.get();
 }
 
 bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
@@ -78,9 +87,7 @@ bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
         engine::GameObject* goal = actGoal.get();
         if (!unitC || !goal) return true;
         const ActionType s = unitC->state();
-        // Attacking, dead or celebrating: the goal's report finds the attack
-        // already running and every other report needs a walking unit.
-        if (s == ActionType::attack || s == ActionType::dide || s == ActionType::win) return true;
+        if (unmoved(s)) return true;
         if (s != ActionType::move || !mayRetarget(*unitC, *goal)) {
             // Standing, or walking to a goal that rules re-targeting out:
             // only the goal's report does anything, it starts the attack.

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/battle/roleProperties.h"
 
 #include <glm/glm.hpp>
 
@@ -41,7 +42,12 @@ private:
     bool mayRetarget(actionControl& unitC, engine::GameObject& goal);
     // Whether the other body re-targets a unit whose goal is out of reach:
     // a fully grown enemy soldier strictly within reach R of hereSeen_.
-    bool pullsAway(const engine::StayOther& other, float R, int myForce) const;
+    // Most bodies in a crowded sphere are friends: their tag says so at once,
+    // without a call.
+    bool pullsAway(const engine::StayOther& other, float R, int myForce) const {
+        return other.tag != roleProperties::bodyTag(myForce) && grownFoeWithin(other, R, myForce);
+    }
+    bool grownFoeWithin(const engine::StayOther& other, float R, int myForce) const;
     void refreshSeen(const engine::GameObject& unit, float R, const engine::GameObject& goal);
 
     // Within one physics step nothing moves: the unit's position and whether
