@@ -347,6 +347,15 @@ bool Impl::begin(Node& n) {
     return true;
 }
 
+// Kept apart from the sequences' walk so that it is worked out inline in
+// advance: almost every frame of almost every tween comes through here.
+void Impl::showTween(Node& n, double b, bool backward) {
+    const double d = n.loopDuration();
+    const double at = backward ? d - b : b;
+    const float progress = d <= kTimeEpsilon ? 1.0f : static_cast<float>(at / d);
+    apply(n, evaluateEase(n.ease, progress));
+}
+
 void Impl::advance(Node& n, double dt, Node& top, bool events) {
     if (!n.started && !begin(n)) return;
     const double d = n.loopDuration();
@@ -357,7 +366,10 @@ void Impl::advance(Node& n, double dt, Node& top, bool events) {
         const double step = ends ? room : dt;
         const double b = ends ? d : n.loopTime + step;
         const bool backward = n.loopType == LoopType::Yoyo && n.loopIndex % 2 == 1;
-        span(n, b, backward, top, events);
+        if (n.kind == Kind::Property)
+            showTween(n, b, backward);
+        else
+            spanSequence(n, b, backward, top, events);
         if (top.dead || n.dead) return;
         n.loopTime = b;
         dt -= step;
@@ -382,14 +394,8 @@ void Impl::advance(Node& n, double dt, Node& top, bool events) {
     }
 }
 
-void Impl::span(Node& n, double b, bool backward, Node& top, bool events) {
+void Impl::spanSequence(Node& n, double b, bool backward, Node& top, bool events) {
     const double d = n.loopDuration();
-    if (n.kind == Kind::Property) {
-        const double at = backward ? d - b : b;
-        const float progress = d <= kTimeEpsilon ? 1.0f : static_cast<float>(at / d);
-        apply(n, evaluateEase(n.ease, progress));
-        return;
-    }
     if (backward) {
         showSequenceAt(n, d - b);
         return;

@@ -194,8 +194,10 @@ struct TweenManager::Impl {
     bool begin(Node& n);
     // Moves n forward by dt seconds, running its callbacks when events.
     void advance(Node& n, double dt, Node& top, bool events);
-    // Shows n at time b of its current loop (counted backwards on a yoyo's way back).
-    void span(Node& n, double b, bool backward, Node& top, bool events);
+    // Shows n at time b of its current loop (counted backwards on a yoyo's way
+    // back): a tween's value, or a sequence's items up to b.
+    void showTween(Node& n, double b, bool backward);
+    void spanSequence(Node& seq, double b, bool backward, Node& top, bool events);
     // Shows n at elapsed time t (within all its loops) without callbacks; an
     // item not reached yet shows its start even when it takes no time.
     void showAt(Node& n, double t, bool reached);
