@@ -7,10 +7,11 @@
 #include "engine/time/Tween.h"
 #include "engine/time/TweenManager.h"
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -146,13 +147,39 @@ struct Node {
     }
 };
 
+// The records, in blocks that never move: a record keeps its address while
+// the pool grows (callbacks make tweens while records are in use). Finding a
+// record is a shift and a mask, which the tick does for every tween it runs.
+class RecordPool {
+public:
+    [[nodiscard]] Node& operator[](std::size_t index) noexcept {
+        return blocks_[index >> kShift][index & kMask];
+    }
+    [[nodiscard]] const Node& operator[](std::size_t index) const noexcept {
+        return blocks_[index >> kShift][index & kMask];
+    }
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    // Adds a blank record at the end.
+    void emplace_back() {
+        if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<Node[]>(kBlock));
+        ++size_;
+    }
+
+private:
+    static constexpr std::size_t kShift = 6;
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    static constexpr std::size_t kMask = kBlock - 1;
+    std::vector<std::unique_ptr<Node[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 } // namespace tweennodes
 
 struct TweenManager::Impl {
     using Node = tweennodes::Node;
 
     std::uint32_t serial = 0;
-    std::deque<Node> nodes; // stable addresses; slot 0 is never used
+    tweennodes::RecordPool nodes; // slot 0 is never used
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> running; // top-level tweens being ticked
     std::vector<std::uint32_t> pending; // made since the current or last tick began

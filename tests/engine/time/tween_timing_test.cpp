@@ -407,6 +407,30 @@ TEST_F(TweenTiming, TweensMadeInACallbackStartOnTheNextFrame) {
     EXPECT_EQ(c->transform().localScale().x, 4.0f);
 }
 
+TEST_F(TweenTiming, ManyTweensMadeInACallbackLeaveTheRunningTweenWhole) {
+    // The pool grows while the tween whose callback makes the new ones is
+    // still being run: its record must stay where it is (ASan would see it move).
+    GameObject* o = make();
+    std::vector<GameObject*> made;
+    int loopsDone = 0;
+    tween::moveLocalX(o, 1.0f, 0.1f).ease(Ease::Linear).loops(2).onStepComplete([&] {
+        ++loopsDone;
+        if (!made.empty()) return;
+        for (int i = 0; i < 300; ++i) {
+            made.push_back(make("m"));
+            tween::moveLocalX(made.back(), 2.0f, 0.1f).ease(Ease::Linear);
+        }
+    });
+    frames(7);
+    EXPECT_EQ(loopsDone, 1);
+    EXPECT_NEAR(x(o), 0.4f, 1e-5f) << "the second loop goes on from its start";
+    for (GameObject* m : made)
+        EXPECT_NEAR(x(m), 0.8f, 1e-5f) << "made during the tick, started on the next";
+    frames(3);
+    EXPECT_EQ(loopsDone, 2);
+    EXPECT_EQ(x(o), 1.0f);
+}
+
 TEST_F(TweenTiming, KillingWhileTheManagerRunsIsSafe) {
     GameObject* a = make("a");
     GameObject* b = make("b");
