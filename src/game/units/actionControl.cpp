@@ -48,6 +48,41 @@ void unitGoal::reset() {
     unit_.goalChanged();
 }
 
+unitRecord& unitRecord::operator=(roleProperties* record) {
+    const engine::ObjectId before = record_.id();
+    record_ = record;
+    unit_.stateUntold(before);
+    if (record) record->tellStateTo(&unit_);
+    return *this;
+}
+
+void actionControl::stateTold(engine::ObjectId record, ActionType s) {
+    if (record != role.id()) return; // a record the unit no longer uses
+    stateFrom_ = record;
+    stateCopy_ = s;
+    stateTold_ = true;
+    tellSensor();
+}
+
+void actionControl::stateUntold(engine::ObjectId record) {
+    if (!stateTold_ || record != stateFrom_) return;
+    stateTold_ = false;
+    tellSensor();
+}
+
+void actionControl::tellSensor() {
+    rangControle* sensor = rangC.get();
+    if (rangControle* before = toldSensor_.get(); before != sensor) {
+        if (before) before->unitMayMove();
+        toldSensor_ = sensor;
+    }
+    if (!sensor) return;
+    if (stateTold_ && unmoved(stateCopy_))
+        sensor->unitUnmoved(id());
+    else
+        sensor->unitMayMove();
+}
+
 float actionControl::bodyRadius(const engine::GameObject& object) {
     auto* capsule = object.getComponent<engine::CapsuleCollider>();
     return capsule ? capsule->radius() : 0.0f;

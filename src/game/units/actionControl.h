@@ -51,6 +51,27 @@ private:
     actionControl& unit_;
 };
 
+// A unit's record: a reference like any Ref that tells its unit whenever it
+// is set, so that the unit keeps its copy of the state from the record it
+// uses (see roleProperties::tellStateTo).
+class unitRecord {
+public:
+    explicit unitRecord(actionControl& unit) : unit_(unit) {}
+    unitRecord(const unitRecord&) = delete;
+    unitRecord& operator=(const unitRecord&) = delete;
+
+    unitRecord& operator=(roleProperties* record);
+
+    [[nodiscard]] roleProperties* get() const noexcept { return record_.get(); }
+    roleProperties* operator->() const noexcept { return get(); }
+    explicit operator bool() const noexcept { return get() != nullptr; }
+    [[nodiscard]] engine::ObjectId id() const noexcept { return record_.id(); }
+
+private:
+    engine::Ref<roleProperties> record_;
+    actionControl& unit_;
+};
+
 class actionControl : public engine::Component, public engine::anim::AnimationEventReceiver {
 public:
     engine::Ref<engine::nav::NavMeshAgent> agent;
@@ -73,7 +94,7 @@ public:
     // director that is gone counts as an empty group.
     [[nodiscard]] const unitLinks::Group* aimGroup() const;
     engine::Ref<engine::GameObject> aimLeader;
-    engine::Ref<roleProperties> role;
+    unitRecord role{*this};
 
     void initComponent();
     void setAgentGoal(engine::GameObject* goal);
@@ -110,6 +131,11 @@ public:
         return r ? r->Action_type : ActionType::dide;
     }
     void setState(ActionType s);
+    // Attacking, dead or celebrating: no report of the range sensor moves
+    // the unit.
+    [[nodiscard]] static constexpr bool unmoved(ActionType s) noexcept {
+        return s == ActionType::attack || s == ActionType::dide || s == ActionType::win;
+    }
 
     bool onAnimationEvent(const engine::anim::AnimationEvent& event) override;
 
@@ -132,17 +158,19 @@ private:
     engine::Ref<engine::GameObject> heardGoal_;
     bool dying_ = false; // soliderDead runs once, even when a nested hit arrives meanwhile
 
-    // The copy of a record's state (see roleProperties::tellStateTo).
+    // The copy of the record's state (see roleProperties::tellStateTo): told
+    // by the record the unit uses, dropped when that record ends, is handed
+    // to another reader or stops being the unit's.
     friend class roleProperties;
-    void stateTold(engine::ObjectId record, ActionType s) noexcept {
-        stateFrom_ = record;
-        stateCopy_ = s;
-        stateTold_ = true;
-    }
-    void stateUntold(engine::ObjectId record) noexcept {
-        if (record == stateFrom_) stateTold_ = false;
-    }
+    friend class unitRecord;
+    void stateTold(engine::ObjectId record, ActionType s);
+    void stateUntold(engine::ObjectId record);
+    // The range sensor keeps whether the unit is unmoved, from what the unit
+    // last told it (see rangControle::staysMayMatter); the sensor told
+    // before is told no more and forgets.
+    void tellSensor();
     engine::ObjectId stateFrom_;
     ActionType stateCopy_ = ActionType::init;
     bool stateTold_ = false;
+    engine::Ref<rangControle> toldSensor_;
 };

@@ -8,17 +8,6 @@
 
 #include <glm/geometric.hpp>
 
-namespace {
-
-// Attacking, dead or celebrating: no report moves the unit. Its goal's report
-// would start an attack that is running or cannot be, and every other report
-// needs a walking unit.
-bool unmoved(ActionType s) {
-    return s == ActionType::attack || s == ActionType::dide || s == ActionType::win;
-}
-
-} // namespace
-
 bool rangControle::mayRetarget(actionControl& unitC, engine::GameObject& goal) {
     engine::GameObject* unit = gameObject().parent();
     if (!unit) return false;
@@ -57,7 +46,10 @@ void rangControle::keepAnge(engine::Collider& other) {
     actionControl* unitC = moveC.get();
     if (!unitC) return;
     const ActionType s = unitC->state();
-    if (unmoved(s)) return; // the other body need not be looked at
+    // Unmoved: the goal's report would start an attack that is running or
+    // cannot be, and every other report needs a walking unit. The other
+    // body need not be looked at.
+    if (actionControl::unmoved(s)) return;
     engine::GameObject* goal = actGoal.get();
     if (!goal) return;
     if (&other.gameObject() == goal) {
@@ -74,11 +66,13 @@ void rangControle::keepAnge(engine::Collider& other) {
 }
 
 bool rangControle::staysMayMatter() const {
+    // Most units in a crowd are attacking, and told so: settled without a
+    // look at the unit (a unit that is gone would say no as well).
+    if (unitUnmoved_ && moveC.id() == unmovedUnit_) return false;
     const actionControl* unitC = moveC.get();
     if (!unitC) return false;
-    // Most units in a crowd are attacking: their state settles it before the
-    // goal is looked up.
-    return !unmoved(unitC->state()) && actGoal.get();
+    // Otherwise the state settles it before the goal is looked up.
+    return !actionControl::unmoved(unitC->state()) && actGoal.get();
 }
 
 bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
@@ -87,7 +81,7 @@ bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
         engine::GameObject* goal = actGoal.get();
         if (!unitC || !goal) return true;
         const ActionType s = unitC->state();
-        if (unmoved(s)) return true;
+        if (actionControl::unmoved(s)) return true;
         if (s != ActionType::move || !mayRetarget(*unitC, *goal)) {
             // Standing, or walking to a goal that rules re-targeting out:
             // only the goal's report does anything, it starts the attack.
@@ -105,13 +99,14 @@ bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
         roleProperties* myRole = unitC->role.get();
         if (!unit || !myRole) return true;
         const float R = unitC->reach();
+        const int myForce = myRole->force;
         for (; i < others.size(); ++i) {
             const engine::StayOther& other = others[i];
             if (other.object == goal) {
                 unitC->startAttack();
                 return true; // attacking: the rest change nothing
             }
-            if (!pullsAway(other, R, myRole->force)) continue;
+            if (!pullsAway(other, R, myForce)) continue;
             if (auto* soldier = unit->getComponent<soldierControl>()) soldier->setActGoal();
             break; // a new goal, maybe a new state: the outer loop looks again
         }

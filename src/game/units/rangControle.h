@@ -36,6 +36,15 @@ public:
     // Attacking, dead or celebrating (or with no goal): no stay changes anything.
     [[nodiscard]] bool staysMayMatter() const override;
 
+    // Told by the unit whenever its state changes: unmoved (attacking, dead
+    // or celebrating) or maybe not. Asked once per step, the sensor answers
+    // from this for an unmoved unit without looking the unit up.
+    void unitUnmoved(engine::ObjectId unit) noexcept {
+        unmovedUnit_ = unit;
+        unitUnmoved_ = true;
+    }
+    void unitMayMove() noexcept { unitUnmoved_ = false; }
+
 private:
     // Whether another body could still re-target the walking unit: its goal
     // out of reach and not a leader.
@@ -52,6 +61,10 @@ private:
 
     // Within one physics step nothing moves: the unit's position and whether
     // its goal is out of reach are worked out once per step and goal.
+    // What the unit last told (for moveC while it is that unit).
+    engine::ObjectId unmovedUnit_;
+    bool unitUnmoved_ = false;
+
     std::int64_t stepSeen_ = -1;
     engine::ObjectId goalSeen_;
     float reachSeen_ = -1.0f;

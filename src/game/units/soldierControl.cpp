@@ -43,7 +43,6 @@ void soldierControl::initNewComponent() {
     role = self.getComponent<roleProperties>();
     roleProperties* r = role.get();
     if (!r) return;
-    r->tellStateTo(this);
     // FindNewEnemy ignores its own side's announcements, and a unit's side is
     // fixed from here on: the bus need not call it for them at all.
     EventCenter::PassBy<int>(EventType::CreateSoldier, this, &soldierControl::FindNewEnemy, r->force);

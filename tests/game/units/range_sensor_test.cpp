@@ -178,3 +178,64 @@ TEST_F(UnitsTest, StaysAtOnceDecideAsOneByOne) {
         te.steps(1);
     }
 }
+
+// The sensor keeps whether its unit is unmoved, as the unit last told it: it
+// must say so again whenever the unit's state may have changed, however it
+// changed.
+TEST_F(UnitsTest, RangeSensorHearsEveryChangeOfItsUnitsState) {
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    soldierControl* c = ctl(me);
+    rangControle* sensor = c->rangC.get();
+    c->setAgentGoal(body("goal", 1, {10, 0, 0}, "sheilder"));
+    roleProperties* r = role(me);
+
+    r->Action_type = ActionType::attack;
+    EXPECT_FALSE(sensor->staysMayMatter());
+    r->Action_type = ActionType::move; // written on the record
+    EXPECT_TRUE(sensor->staysMayMatter());
+
+    // The unit takes another record: its state is that record's.
+    r->Action_type = ActionType::attack;
+    engine::GameObject* spare = engine::GameObject::create("spare");
+    auto* other = spare->addComponent<roleProperties>();
+    other->Action_type = ActionType::move;
+    c->role = other;
+    EXPECT_TRUE(sensor->staysMayMatter());
+    r->Action_type = ActionType::win; // no longer the unit's record
+    EXPECT_TRUE(sensor->staysMayMatter());
+    EXPECT_EQ(c->state(), ActionType::move);
+    other->Action_type = ActionType::attack;
+    EXPECT_FALSE(sensor->staysMayMatter());
+
+    // The record is handed to another reader, then ends.
+    auto* reader = engine::GameObject::create("reader")->addComponent<soldierControl>();
+    other->tellStateTo(reader);
+    other->Action_type = ActionType::move;
+    EXPECT_TRUE(sensor->staysMayMatter()) << "the unit reads the record itself again";
+    engine::destroy(other);
+    EXPECT_FALSE(sensor->staysMayMatter()) << "without a record the unit counts as dead";
+}
+
+TEST_F(UnitsTest, ASensorTheUnitNoLongerUsesStillFollowsTheUnit) {
+    engine::GameObject* mate = grown("own_2", 0, {3, 0, 0});
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    soldierControl* c = ctl(me);
+    rangControle* first = c->rangC.get();
+    c->setAgentGoal(body("goal", 1, {10, 0, 0}, "sheilder"));
+    role(me)->Action_type = ActionType::attack;
+    ASSERT_FALSE(first->staysMayMatter());
+    // Another sensor for the unit; the first still names the unit.
+    auto* second = engine::GameObject::create("range", me)->addComponent<rangControle>();
+    second->moveC = c;
+    second->actGoal = c->actGoal.get();
+    c->rangC = second;
+    role(me)->Action_type = ActionType::move;
+    EXPECT_TRUE(first->staysMayMatter());
+    EXPECT_TRUE(second->staysMayMatter());
+    // A sensor that comes to name another unit asks that unit.
+    role(me)->Action_type = ActionType::attack;
+    ASSERT_FALSE(second->staysMayMatter());
+    role(mate)->Action_type = ActionType::move;
+    second->moveC = ctl(mate);
+    EXPECT_TRUE(second->staysMayMatter());
+}
