@@ -43,6 +43,7 @@ void rangControle::refreshSeen(const engine::GameObject& unit, float R, const en
 }
 
 void rangControle::keepAnge(engine::Collider& other) {
+    if (toldUnmoved()) return; // nothing to do, as below, without a look at the unit
     actionControl* unitC = moveC.get();
     if (!unitC) return;
     const ActionType s = unitC->state();
@@ -68,7 +69,7 @@ void rangControle::keepAnge(engine::Collider& other) {
 bool rangControle::staysMayMatter() const {
     // Most units in a crowd are attacking, and told so: settled without a
     // look at the unit (a unit that is gone would say no as well).
-    if (unitUnmoved_ && moveC.id() == unmovedUnit_) return false;
+    if (toldUnmoved()) return false;
     const actionControl* unitC = moveC.get();
     if (!unitC) return false;
     // Otherwise the state settles it before the goal is looked up.

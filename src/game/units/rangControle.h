@@ -44,6 +44,8 @@ public:
         unitUnmoved_ = true;
     }
     void unitMayMove() noexcept { unitUnmoved_ = false; }
+    // The unit told it is unmoved and has not changed since (or is gone).
+    [[nodiscard]] bool toldUnmoved() const noexcept { return unitUnmoved_ && moveC.id() == unmovedUnit_; }
 
 private:
     // Whether another body could still re-target the walking unit: its goal

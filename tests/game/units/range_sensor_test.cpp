@@ -238,4 +238,6 @@ TEST_F(UnitsTest, ASensorTheUnitNoLongerUsesStillFollowsTheUnit) {
     role(mate)->Action_type = ActionType::move;
     second->moveC = ctl(mate);
     EXPECT_TRUE(second->staysMayMatter());
+    second->keepAnge(*second->actGoal->getComponent<engine::CapsuleCollider>());
+    EXPECT_EQ(state(mate), ActionType::attack) << "the goal's report reached the unit named now";
 }
