@@ -61,12 +61,12 @@ private:
     bool grownFoeWithin(const engine::StayOther& other, float R, int myForce) const;
     void refreshSeen(const engine::GameObject& unit, float R, const engine::GameObject& goal);
 
-    // Within one physics step nothing moves: the unit's position and whether
-    // its goal is out of reach are worked out once per step and goal.
     // What the unit last told (for moveC while it is that unit).
     engine::ObjectId unmovedUnit_;
     bool unitUnmoved_ = false;
 
+    // Within one physics step nothing moves: the unit's position and whether
+    // its goal is out of reach are worked out once per step and goal.
     std::int64_t stepSeen_ = -1;
     engine::ObjectId goalSeen_;
     float reachSeen_ = -1.0f;
