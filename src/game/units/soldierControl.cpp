@@ -104,8 +104,11 @@ bool soldierControl::keepsGoalOnNewEnemy() const {
 }
 
 void soldierControl::FindNewEnemy(const int& otherFoce) {
+    // Soldiers still growing in have no goal, so every announcement reaches
+    // them: their state settles it before the record is looked up.
+    if (state() == ActionType::init) return;
     roleProperties* r = role.get();
-    if (!r || state() == ActionType::init || otherFoce == r->force) return;
+    if (!r || otherFoce == r->force) return;
     if (keepsGoalOnNewEnemy()) return;
     setActGoal();
 }
