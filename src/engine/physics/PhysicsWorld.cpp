@@ -405,11 +405,16 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     const std::uint32_t* const objects = lineage_.object.data();
     const std::uint32_t* const serials = lineage_.serial.data();
     const std::uint64_t high = static_cast<std::uint64_t>(tp.serial) << 32;
+    // Room for every partner at once; each is written, and kept unless it is
+    // one body with the trigger.
     const std::size_t run = nextPairs_.size();
+    nextPairs_.resize(run + partners_.size());
+    Pair* out = nextPairs_.data() + run;
     const auto pairWith = [&](std::uint32_t j) __attribute__((always_inline)) {
         const std::uint32_t depth = depths[j];
-        if (depth <= myDepth ? myChain[myDepth - depth] == objects[j] : oneBody(t, j)) return;
-        nextPairs_.push_back(Pair{high | serials[j], t, j, false});
+        const bool own = depth <= myDepth ? myChain[myDepth - depth] == objects[j] : oneBody(t, j);
+        *out = Pair(high | serials[j], t, j);
+        out += !own;
     };
     // Few partners among many proxies: a comparison sort. Otherwise (a range
     // sphere in a crowd has a hundred partners or more, and a small battle
@@ -435,6 +440,7 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
             partnerBits_[w] = 0;
         }
     }
+    nextPairs_.resize(static_cast<std::size_t>(out - nextPairs_.data()));
     compareRun(run);
 }
 

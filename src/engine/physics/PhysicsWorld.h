@@ -124,6 +124,10 @@ private:
         std::uint32_t first; // proxies of the step that found the pair
         std::uint32_t second : 31;
         std::uint32_t entered : 1; // the enter report went out
+        // Left unset, so that room for a run's pairs costs nothing to make.
+        Pair() noexcept {} // NOLINT(modernize-use-equals-default): = default would zero it
+        Pair(std::uint64_t k, std::uint32_t a, std::uint32_t b) noexcept
+            : key(k), first(a), second(b), entered(0) {}
     };
     struct Ended {
         Collider* first;
@@ -235,9 +239,9 @@ private:
     std::vector<std::uint32_t> enters_; // indices into pairs_
     std::vector<std::uint32_t> stays_;
     std::vector<std::uint32_t> stayRunEnds_; // where each trigger's run of stays_ ends
-    std::vector<Component*> receivers_; // components of the objects told this step
-    std::vector<Component*> scratch_;   // components of an object told about an ended pair
-    std::vector<StayOther> batch_;      // the others of one run of stays
+    std::vector<Component*> receivers_;      // components of the objects told this step
+    std::vector<Component*> scratch_;        // components of an object told about an ended pair
+    std::vector<StayOther> batch_;           // the others of one run of stays
     // Per proxy, apart from the rest so that a run of stays reads little:
     // itself as the other of a stay, and whether some receiver of its object
     // hears stays (valid once its receivers are noted).
