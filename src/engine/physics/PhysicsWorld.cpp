@@ -364,6 +364,7 @@ void PhysicsWorld::buildGrid() {
 
 void PhysicsWorld::findPairs() {
     nextPairs_.clear();
+    nextRuns_.clear();
     partnerBits_.assign((proxies_.size() >> 6) + 1, 0);
     stamp_.assign(proxies_.size(), 0u);
     stampValue_ = 0;
@@ -404,7 +405,6 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     const std::uint16_t* const depths = lineage_.depth.data();
     const std::uint32_t* const objects = lineage_.object.data();
     const std::uint32_t* const serials = lineage_.serial.data();
-    const std::uint64_t high = static_cast<std::uint64_t>(tp.serial) << 32;
     // Room for every partner at once; each is written, and kept unless it is
     // one body with the trigger.
     const std::size_t run = nextPairs_.size();
@@ -413,7 +413,7 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     const auto pairWith = [&](std::uint32_t j) __attribute__((always_inline)) {
         const std::uint32_t depth = depths[j];
         const bool own = depth <= myDepth ? myChain[myDepth - depth] == objects[j] : oneBody(t, j);
-        *out = Pair(high | serials[j], t, j);
+        *out = Pair(serials[j], j);
         out += !own;
     };
     // Few partners among many proxies: a comparison sort. Otherwise (a range
@@ -441,7 +441,7 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
         }
     }
     nextPairs_.resize(static_cast<std::size_t>(out - nextPairs_.data()));
-    compareRun(run);
+    compareRun(t, run);
 }
 
 void PhysicsWorld::testExact(std::uint32_t t, std::uint32_t j) {
@@ -608,93 +608,116 @@ void PhysicsWorld::scanTriggers(std::uint32_t t) {
     }
 }
 
-// The last step's pairs and this step's are both sorted by key, and this
-// step's come one trigger's run at a time in key order: each run is compared
-// with the last step's pairs as soon as it is found, while it is still at
-// hand, in one merge walk that finds what ended, started and went on.
+// The last step's runs and this step's are both in the order of their
+// triggers' creation, and this step's come one at a time: each run is
+// compared with the last step's run of the same trigger as soon as it is
+// found, while it is still at hand, in one merge walk that finds what ended,
+// started and went on. Exits, enters and stays each come out in the order of
+// the pairs (trigger's creation, then the other's).
 
 void PhysicsWorld::startComparison() {
     exits_.clear();
     enters_.clear();
-    stays_.clear();
-    stayRunEnds_.clear();
-    previousPair_ = 0;
+    stretches_.clear();
+    stayRuns_.clear();
+    previousRun_ = 0;
 }
 
-void PhysicsWorld::endedPair(const Pair& was) {
+void PhysicsWorld::endedPair(const Pair& was, std::uint32_t first) {
     if (!was.entered) return; // its enter never went out
-    const Proxy& a = previousProxies_[was.first];
+    const Proxy& a = previousProxies_[first];
     const Proxy& b = previousProxies_[was.second];
     exits_.push_back({a.collider, b.collider, a.id, b.id});
 }
 
-void PhysicsWorld::compareRun(std::size_t from) {
+void PhysicsWorld::endedRun(std::size_t r) {
+    for (std::size_t i = r == 0 ? 0 : runs_[r - 1].end; i < runs_[r].end; ++i)
+        endedPair(pairs_[i], runs_[r].first);
+}
+
+void PhysicsWorld::compareRun(std::uint32_t t, std::size_t from) {
     const std::size_t to = nextPairs_.size();
     if (from == to) return;
+    const std::uint32_t serial = proxies_[t].serial;
+    nextRuns_.push_back({serial, t, static_cast<std::uint32_t>(to)});
+    // Runs of triggers before this one, or of none in this step, ended.
+    std::size_t r = previousRun_;
+    while (r < runs_.size() && runs_[r].serial < serial)
+        endedRun(r++);
+    // The last step's run of this trigger, if it had one.
+    std::size_t i = 0, wasEnd = 0;
+    std::uint32_t wasFirst = 0;
+    if (r < runs_.size() && runs_[r].serial == serial) {
+        i = r == 0 ? 0 : runs_[r - 1].end;
+        wasEnd = runs_[r].end;
+        wasFirst = runs_[r].first;
+        ++r;
+    }
+    previousRun_ = r;
     // Read through plain pointers: the lists the walk appends to could
     // otherwise, for all the compiler knows, move these under it.
     const Pair* const was = pairs_.data();
-    const std::size_t wasCount = pairs_.size();
     Pair* const now = nextPairs_.data();
     const bool anyRestarted = anyRestarted_;
+    const bool triggerRestarted = anyRestarted && restarted_[t];
     const std::uint8_t* const restarted = restarted_.data();
-    const std::uint64_t first = now[from].key >> 32;
-    // Pairs of first colliders before this one, or of none in this step, ended.
-    std::size_t i = previousPair_;
-    while (i < wasCount && (was[i].key >> 32) < first)
-        endedPair(was[i++]);
+    // Stays that follow one another make one stretch, never across runs.
+    const std::size_t firstStretch = stretches_.size();
+    const auto goOn = [&](std::size_t b, std::size_t e) {
+        if (stretches_.size() > firstStretch && stretches_.back().end == b)
+            stretches_.back().end = static_cast<std::uint32_t>(e);
+        else
+            stretches_.push_back({static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)});
+    };
     std::size_t j = from;
     // Most of a run goes on as in the last step: as far as both agree, pair
     // by pair, and the last step's pairs were reported, these are stays,
     // found without the merge's tests. Looked for again after each change.
     const auto takeStays = [&] {
         if (anyRestarted) return;
-        const std::size_t most = std::min(to - j, wasCount - i);
+        const std::size_t most = std::min(to - j, wasEnd - i);
         std::size_t same = 0;
-        while (same < most && now[j + same].key == was[i + same].key && was[i + same].entered)
-            ++same;
-        const std::size_t base = stays_.size();
-        stays_.resize(base + same);
-        std::uint32_t* const stays = stays_.data() + base;
-        for (std::size_t k = 0; k < same; ++k) {
-            now[j + k].entered = true;
-            stays[k] = static_cast<std::uint32_t>(j + k);
-        }
+        while (same < most && now[j + same].serial == was[i + same].serial && was[i + same].entered)
+            now[j + same++].entered = true;
+        if (same == 0) return;
+        goOn(j, j + same);
         i += same;
         j += same;
     };
     for (takeStays(); j < to; takeStays()) {
-        const std::uint64_t key = now[j].key;
-        if (i == wasCount || key < was[i].key) {
-            enters_.push_back(static_cast<std::uint32_t>(j++));
+        const std::uint32_t other = now[j].serial;
+        if (i == wasEnd || other < was[i].serial) {
+            enters_.push_back({static_cast<std::uint32_t>(j++), t});
             continue;
         }
         const Pair& before = was[i++];
-        if (before.key < key) {
-            endedPair(before);
+        if (before.serial < other) {
+            endedPair(before, wasFirst);
             continue;
         }
         Pair& pair = now[j];
-        if (before.entered && !(anyRestarted && (restarted[pair.first] || restarted[pair.second]))) {
+        if (before.entered && !(triggerRestarted || (anyRestarted && restarted[pair.second]))) {
             pair.entered = true;
-            stays_.push_back(static_cast<std::uint32_t>(j));
+            goOn(j, j + 1);
         } else {
             // Switched off and on again since the last step (a new
             // overlap), or never reported.
-            endedPair(before);
-            enters_.push_back(static_cast<std::uint32_t>(j));
+            endedPair(before, wasFirst);
+            enters_.push_back({static_cast<std::uint32_t>(j), t});
         }
         ++j;
     }
-    if (stays_.size() != (stayRunEnds_.empty() ? 0 : stayRunEnds_.back()))
-        stayRunEnds_.push_back(static_cast<std::uint32_t>(stays_.size()));
-    previousPair_ = i;
+    while (i < wasEnd)
+        endedPair(was[i++], wasFirst);
+    if (stretches_.size() > firstStretch)
+        stayRuns_.push_back({t, static_cast<std::uint32_t>(stretches_.size())});
 }
 
 void PhysicsWorld::endComparison() {
-    for (std::size_t i = previousPair_; i < pairs_.size(); ++i)
-        endedPair(pairs_[i]);
+    for (std::size_t r = previousRun_; r < runs_.size(); ++r)
+        endedRun(r);
     pairs_.swap(nextPairs_);
+    runs_.swap(nextRuns_);
 }
 
 bool PhysicsWorld::calm() const noexcept {
@@ -706,25 +729,30 @@ void PhysicsWorld::deliver() {
     receivers_.clear();
     for (const Ended& e : exits_)
         deliverEnded(e);
-    for (const std::uint32_t k : enters_)
-        if (deliverCurrent(k, Report::Enter)) pairs_[k].entered = true;
+    for (const Enter& e : enters_)
+        if (deliverCurrent(e.pair, e.first, Report::Enter)) pairs_[e.pair].entered = true;
     // The stays of one trigger come in one run (pairs are ordered by their
     // first collider): where only one component hears the run, it may take
     // it at once. Whether anyone on the other side hears stays is looked up
     // per proxy, so every proxy's receivers are noted before the first run.
-    if (!stays_.empty()) noteAllReceivers();
-    std::size_t i = 0;
-    for (const std::uint32_t end : stayRunEnds_) {
-        if (!deliverStayRun(i, end))
-            for (std::size_t k = i; k < end; ++k)
-                deliverCurrent(stays_[k], Report::Stay);
-        i = end;
+    if (!stayRuns_.empty()) noteAllReceivers();
+    std::size_t from = 0;
+    for (const StayRun& run : stayRuns_) {
+        if (!deliverStayRun(run.first, from, run.stretchesEnd))
+            for (std::size_t k = from; k < run.stretchesEnd; ++k)
+                for (std::uint32_t p = stretches_[k].begin; p < stretches_[k].end; ++p)
+                    deliverCurrent(p, run.first, Report::Stay);
+        from = run.stretchesEnd;
     }
 }
 
-bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
-    if (to - from < 2 || (reportingEngine_ && reportingEngine_->constructing())) return false;
-    Proxy& a = proxies_[pairs_[stays_[from]].first];
+bool PhysicsWorld::deliverStayRun(std::uint32_t first, std::size_t from, std::size_t to) {
+    const Stretch* const stretches = stretches_.data();
+    std::size_t count = 0;
+    for (std::size_t k = from; k < to; ++k)
+        count += stretches[k].end - stretches[k].begin;
+    if (count < 2 || (reportingEngine_ && reportingEngine_->constructing())) return false;
+    Proxy& a = proxies_[first];
     const bool calmNow = calm();
     // Not calm: a handler switched something off this step; the trigger's
     // reports go out only while it still takes part (as one by one).
@@ -737,26 +765,29 @@ bool PhysicsWorld::deliverStayRun(std::size_t from, std::size_t to) {
         hearer = c;
     }
     const bool listen = hearer && hearer->isAlive() && hearer->enabled() && hearer->staysMayMatter();
+    const Pair* const pairs = pairs_.data();
     // Nobody on the other side may hear these stays, or the order of who
     // hears what would change. The others are listed on the same pass, only
     // those still taking part when something was switched off.
     if (!listen) {
-        for (std::size_t k = from; k < to; ++k) {
-            const std::uint32_t b = pairs_[stays_[k]].second;
-            if (hearsStay_[b] && stillHearsStays(b)) return false;
-        }
+        for (std::size_t k = from; k < to; ++k)
+            for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
+                const std::uint32_t b = pairs[p].second;
+                if (hearsStay_[b] && stillHearsStays(b)) return false;
+            }
         return true; // nobody to tell
     }
-    batch_.resize(to - from);
+    batch_.resize(count);
     StayOther* const batch = batch_.data();
     std::size_t told = 0;
-    for (std::size_t k = from; k < to; ++k) {
-        const std::uint32_t b = pairs_[stays_[k]].second;
-        if (hearsStay_[b] && stillHearsStays(b)) return false;
-        const StayOther& other = stayOthers_[b];
-        batch[told] = other;
-        told += calmNow || (other.collider->isAlive() && other.collider->simulated());
-    }
+    for (std::size_t k = from; k < to; ++k)
+        for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
+            const std::uint32_t b = pairs[p].second;
+            if (hearsStay_[b] && stillHearsStays(b)) return false;
+            const StayOther& other = stayOthers_[b];
+            batch[told] = other;
+            told += calmNow || (other.collider->isAlive() && other.collider->simulated());
+        }
     if (told == 0) return true;                                             // nothing to tell of
     return hearer->onTriggerStays(std::span<const StayOther>(batch, told)); // false: none was told yet
 }
@@ -795,10 +826,9 @@ inline void PhysicsWorld::call(Component& c, Collider& other, Report report) {
     }
 }
 
-bool PhysicsWorld::deliverCurrent(std::uint32_t k, Report report) {
-    const Pair& pair = pairs_[k];
-    Proxy& a = proxies_[pair.first];
-    Proxy& b = proxies_[pair.second];
+bool PhysicsWorld::deliverCurrent(std::uint32_t k, std::uint32_t first, Report report) {
+    Proxy& a = proxies_[first];
+    Proxy& b = proxies_[pairs_[k].second];
     // Reported only while both still take part (a handler may have switched
     // one off or destroyed it earlier in this step).
     if (!calm() && !(a.collider->isAlive() && b.collider->isAlive() && a.collider->simulated() &&

@@ -118,16 +118,35 @@ private:
         std::uint32_t index;
         std::uint32_t round; // a sphere or capsule (else a box: see its proxy)
     };
-    // Small, because a crowded battle has hundreds of thousands a step.
+    // A step's pairs come one trigger's run at a time: a run says whose it
+    // is, each pair only who the other is. Small, because a crowded battle
+    // has hundreds of thousands of pairs a step.
     struct Pair {
-        std::uint64_t key;   // first collider's creation index, then the second's
-        std::uint32_t first; // proxies of the step that found the pair
-        std::uint32_t second : 31;
+        std::uint32_t serial;      // the other collider's creation index
+        std::uint32_t second : 31; // its proxy in the step that found the pair
         std::uint32_t entered : 1; // the enter report went out
         // Left unset, so that room for a run's pairs costs nothing to make.
         Pair() noexcept {} // NOLINT(modernize-use-equals-default): = default would zero it
-        Pair(std::uint64_t k, std::uint32_t a, std::uint32_t b) noexcept
-            : key(k), first(a), second(b), entered(0) {}
+        Pair(std::uint32_t s, std::uint32_t b) noexcept : serial(s), second(b), entered(0) {}
+    };
+    struct Run {
+        std::uint32_t serial; // the trigger's creation index
+        std::uint32_t first;  // its proxy in the step that found the run
+        std::uint32_t end;    // where its pairs end; they start where the run before ends
+    };
+    // Pairs [begin, end) of one run that go on from the last step.
+    struct Stretch {
+        std::uint32_t begin, end;
+    };
+    // One trigger's stays: its stretches end where this says.
+    struct StayRun {
+        std::uint32_t first;
+        std::uint32_t stretchesEnd;
+    };
+    // A pair that started, as delivered: the pair and its trigger's proxy.
+    struct Enter {
+        std::uint32_t pair;
+        std::uint32_t first;
     };
     struct Ended {
         Collider* first;
@@ -170,14 +189,15 @@ private:
     [[nodiscard]] bool calm() const noexcept;
     // The comparison with the last step's pairs, run by run as they are found.
     void startComparison();
-    void compareRun(std::size_t from); // nextPairs_[from, end): one trigger's run
+    void compareRun(std::uint32_t t, std::size_t from); // nextPairs_[from, end): trigger t's run
     void endComparison();
-    void endedPair(const Pair& was);
+    void endedPair(const Pair& was, std::uint32_t first);
+    void endedRun(std::size_t r); // every pair of the last step's run r
     void deliver();
-    bool deliverCurrent(std::uint32_t pair, Report report);
-    // The stays stays_[from, to) of one trigger at once, when that is the
-    // same as one by one; false when they must go one by one.
-    bool deliverStayRun(std::size_t from, std::size_t to);
+    bool deliverCurrent(std::uint32_t pair, std::uint32_t first, Report report);
+    // The stays of stretches_[from, to), all of trigger `first`, at once,
+    // when that is the same as one by one; false when they must go one by one.
+    bool deliverStayRun(std::uint32_t first, std::size_t from, std::size_t to);
     // Whether a noted receiver still hears stays (it may have learned since
     // that it ignores them); updates the note.
     bool stillHearsStays(std::uint32_t p);
@@ -232,16 +252,18 @@ private:
     std::vector<std::uint32_t> partners_;
     std::vector<std::uint64_t> partnerBits_; // one bit per proxy, clear between triggers
 
-    std::vector<Pair> pairs_;      // pairs of the last step, by key
-    std::vector<Pair> nextPairs_;  // being built
-    std::size_t previousPair_ = 0; // the first of pairs_ not compared yet
+    // The last step's pairs, in runs by their trigger's creation, and within
+    // a run by the other's; and this step's, being built.
+    std::vector<Pair> pairs_, nextPairs_;
+    std::vector<Run> runs_, nextRuns_;
+    std::size_t previousRun_ = 0; // the first of runs_ not compared yet
     std::vector<Ended> exits_;
-    std::vector<std::uint32_t> enters_; // indices into pairs_
-    std::vector<std::uint32_t> stays_;
-    std::vector<std::uint32_t> stayRunEnds_; // where each trigger's run of stays_ ends
-    std::vector<Component*> receivers_;      // components of the objects told this step
-    std::vector<Component*> scratch_;        // components of an object told about an ended pair
-    std::vector<StayOther> batch_;           // the others of one run of stays
+    std::vector<Enter> enters_;
+    std::vector<Stretch> stretches_;
+    std::vector<StayRun> stayRuns_;
+    std::vector<Component*> receivers_; // components of the objects told this step
+    std::vector<Component*> scratch_;   // components of an object told about an ended pair
+    std::vector<StayOther> batch_;      // the others of one run of stays
     // Per proxy, apart from the rest so that a run of stays reads little:
     // itself as the other of a stay, and whether some receiver of its object
     // hears stays (valid once its receivers are noted).
