@@ -77,9 +77,30 @@ void Engine::endConstruction() {
     pendingAwake_.clear();
 }
 
+// Which list of hookSlots_ holds a Component::k*Hook bit.
+std::size_t Engine::hookIndex(std::uint8_t hook) noexcept {
+    return hook == Component::kFixedUpdateHook ? 0 : hook == Component::kUpdateHook ? 1 : 2;
+}
+
+const std::array<std::uint8_t, 3> Engine::kHooks{Component::kFixedUpdateHook, Component::kUpdateHook,
+                                                 Component::kLateUpdateHook};
+
 void Engine::registerActive(Component* c) {
     c->activeSlot_ = active_.size();
-    active_.push_back({c, c->liveHooks()});
+    const std::uint8_t hooks = c->liveHooks();
+    active_.push_back({c, hooks});
+    // The newest slot: it goes at the end of its hooks' lists.
+    for (const std::uint8_t hook : kHooks)
+        if (hooks & hook) hookSlots_[hookIndex(hook)].push_back(static_cast<std::uint32_t>(c->activeSlot_));
+}
+
+void Engine::listForHooks(std::uint32_t slot, std::uint8_t gained) {
+    for (const std::uint8_t hook : kHooks) {
+        if (!(gained & hook)) continue;
+        std::vector<std::uint32_t>& list = hookSlots_[hookIndex(hook)];
+        const auto at = std::lower_bound(list.begin(), list.end(), slot);
+        if (at == list.end() || *at != slot) list.insert(at, slot);
+    }
 }
 
 void Engine::unregisterActive(Component* c) {
@@ -102,6 +123,11 @@ void Engine::compactActive() {
     }
     active_.resize(out);
     tombstones_ = 0;
+    for (std::size_t h = 0; h < kHooks.size(); ++h) {
+        hookSlots_[h].clear();
+        for (std::size_t i = 0; i < out; ++i)
+            if (active_[i].hooks & kHooks[h]) hookSlots_[h].push_back(static_cast<std::uint32_t>(i));
+    }
 }
 
 void Engine::scheduleStart(Component* c) {
@@ -117,7 +143,10 @@ void Engine::runStarts() {
         Component* c = pendingStart_[i].get();
         if (c && !c->started_ && c->activeCalled_) {
             c->started_ = true;
-            active_[c->activeSlot_].hooks = c->liveHooks();
+            ActiveEntry& entry = active_[c->activeSlot_];
+            const std::uint8_t hooks = c->liveHooks();
+            listForHooks(static_cast<std::uint32_t>(c->activeSlot_), hooks & ~entry.hooks);
+            entry.hooks = hooks;
             c->start();
         }
     }
@@ -125,21 +154,31 @@ void Engine::runStarts() {
 }
 
 template <class Fn> void Engine::forEachActive(std::uint8_t hook, Fn&& fn) {
-    // Components enabled during the pass join from the next pass on.
-    const std::size_t n = active_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    // Components enabled during the pass join from the next pass on: their
+    // slots come after the ones listed when it began.
+    std::vector<std::uint32_t>& list = hookSlots_[hookIndex(hook)];
+    const std::size_t n = list.size();
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < n; ++k) {
         // The components are all over memory: ask a few turns ahead for the
         // one that will be called then, so that its cache miss overlaps the
         // calls in between instead of stalling this loop.
-        if (i + kPrefetchAhead < n && (active_[i + kPrefetchAhead].hooks & hook))
-            __builtin_prefetch(active_[i + kPrefetchAhead].component);
-        const ActiveEntry e = active_[i];
-        if (!(e.hooks & hook)) continue;
+        if (k + kPrefetchAhead < n) __builtin_prefetch(active_[list[k + kPrefetchAhead]].component);
+        const std::uint32_t slot = list[k];
+        const ActiveEntry e = active_[slot];
+        if (!(e.hooks & hook)) continue; // gone, or lost the hook: off the list
         fn(e.component);
         // It ran the empty default: leave it out of this hook from now on.
-        ActiveEntry& now = active_[i];
-        if (now.component == e.component && (e.component->idleHooks_ & hook)) now.hooks &= ~hook;
+        ActiveEntry& now = active_[slot];
+        if (now.component == e.component && (e.component->idleHooks_ & hook)) {
+            now.hooks &= ~hook;
+            continue;
+        }
+        list[kept++] = slot;
     }
+    // Close up behind the slots kept, before those listed during the pass.
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept),
+               list.begin() + static_cast<std::ptrdiff_t>(n));
     compactActive();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Timers.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -96,6 +97,8 @@ private:
     // the frame hook (a Component::k*Hook bit), in enabling order.
     template <class Fn> void forEachActive(std::uint8_t hook, Fn&& fn);
     void compactActive();
+    // Puts a slot that gained hooks (at its start) into those hooks' lists.
+    void listForHooks(std::uint32_t slot, std::uint8_t gained);
     void bury(std::unique_ptr<GameObject> object);
     void bury(std::unique_ptr<Component> component);
     // Wakes and enables the components of a scene that just went live.
@@ -117,6 +120,13 @@ private:
     };
     std::vector<ActiveEntry> active_; // in enabling order
     std::size_t tombstones_ = 0;
+    // Per frame hook, the slots of active_ whose entries have it, in order,
+    // so that each loop visits only those (most components have one or two
+    // hooks, and a crowded battle thousands of components). A slot whose
+    // entry lost the hook may linger until the next loop drops it.
+    std::array<std::vector<std::uint32_t>, 3> hookSlots_;
+    static const std::array<std::uint8_t, 3> kHooks; // the hooks in the order of hookSlots_
+    [[nodiscard]] static std::size_t hookIndex(std::uint8_t hook) noexcept;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> pendingAwake_;
     int constructionDepth_ = 0;

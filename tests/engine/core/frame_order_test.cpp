@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,6 +161,24 @@ TEST_F(FrameOrderTest, ComponentsSwitchedOffInBulkLeaveTheOthersInOrder) {
     EXPECT_EQ(entriesOf(journal, "p"),
               (Journal{"p3.fixedUpdate", "p9.fixedUpdate", "p0.fixedUpdate", "p3.update", "p9.update",
                        "p0.update", "p3.lateUpdate", "p9.lateUpdate", "p0.lateUpdate"}));
+}
+
+TEST_F(FrameOrderTest, AComponentEnabledByAnotherStartsFirstButRunsInEnablingOrder) {
+    // The second is enabled inside the first's onEnable: it is due to start
+    // before the first, yet it was enabled after it, and the frame hooks go
+    // in enabling order.
+    GameObject* o = GameObject::create("obj");
+    o->setActive(false);
+    bool made = false;
+    o->addComponent<Probe>(journal, "first")->noteFrames().on("onEnable", [&](Probe& first) {
+        if (std::exchange(made, true)) return;
+        first.gameObject().addComponent<Probe>(journal, "second")->noteFrames();
+    });
+    o->setActive(true);
+    t.engine.runFrame(engine::Clock::kFixedDelta);
+    EXPECT_EQ(journal, (Journal{"first.awake", "first.onEnable", "second.awake", "second.onEnable",
+                                "second.start", "first.start", "first.fixedUpdate", "second.fixedUpdate",
+                                "first.update", "second.update", "first.lateUpdate", "second.lateUpdate"}));
 }
 
 } // namespace
