@@ -899,9 +899,17 @@ void PhysicsWorld::deliverEnded(const Ended& e) {
 }
 
 void PhysicsWorld::tellEnded(Collider& receiver, Collider& other) {
+    // Who may hear it: the receivers noted at the collider's last step while
+    // its object's components are still the same (the others ignore every
+    // report), else every component but the collider.
     scratch_.clear();
-    for (const auto& c : receiver.gameObject().components())
-        if (c.get() != &receiver) scratch_.push_back(c.get());
+    const Collider::Receivers& kept = receiver.receivers_;
+    if (kept.valid && kept.componentsVersion == receiver.gameObject().componentsVersion()) {
+        scratch_.assign(kept.list.begin(), kept.list.end());
+    } else {
+        for (const auto& c : receiver.gameObject().components())
+            if (c.get() != &receiver) scratch_.push_back(c.get());
+    }
     for (Component* c : scratch_) {
         if (!other.isAlive() || !receiver.isAlive()) return;
         if (c->isAlive() && c->isActiveAndEnabled()) call(*c, other, Report::Exit);
