@@ -61,6 +61,9 @@ template <class V, class T> V load(const T* from) noexcept {
 
 // How many colliders ahead the gathering asks for one's memory.
 constexpr std::size_t kGatherAhead = 8;
+// Up to how many colliders that hear stays are looked up in a run of stays,
+// rather than the run read through.
+constexpr std::size_t kFewStayHearers = 8;
 
 // A row of cells under a round trigger is narrowed to the disc's chord only
 // when it holds more bodies than this: working out the chord costs about as
@@ -765,31 +768,54 @@ bool PhysicsWorld::deliverStayRun(std::uint32_t first, std::size_t from, std::si
         hearer = c;
     }
     const bool listen = hearer && hearer->isAlive() && hearer->enabled() && hearer->staysMayMatter();
-    const Pair* const pairs = pairs_.data();
     // Nobody on the other side may hear these stays, or the order of who
-    // hears what would change. The others are listed on the same pass, only
-    // those still taking part when something was switched off.
-    if (!listen) {
-        for (std::size_t k = from; k < to; ++k)
-            for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
-                const std::uint32_t b = pairs[p].second;
-                if (hearsStay_[b] && stillHearsStays(b)) return false;
-            }
-        return true; // nobody to tell
-    }
+    // hears what would change.
+    if (othersHearStays(from, to)) return false;
+    if (!listen) return true; // nobody to tell
+    // The others, only those still taking part when something was switched off.
+    const Pair* const pairs = pairs_.data();
     batch_.resize(count);
     StayOther* const batch = batch_.data();
     std::size_t told = 0;
     for (std::size_t k = from; k < to; ++k)
         for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
-            const std::uint32_t b = pairs[p].second;
-            if (hearsStay_[b] && stillHearsStays(b)) return false;
-            const StayOther& other = stayOthers_[b];
+            const StayOther& other = stayOthers_[pairs[p].second];
             batch[told] = other;
             told += calmNow || (other.collider->isAlive() && other.collider->simulated());
         }
     if (told == 0) return true;                                             // nothing to tell of
     return hearer->onTriggerStays(std::span<const StayOther>(batch, told)); // false: none was told yet
+}
+
+bool PhysicsWorld::othersHearStays(std::size_t from, std::size_t to) {
+    const Pair* const pairs = pairs_.data();
+    const Stretch* const stretches = stretches_.data();
+    if (stayHearers_.size() > kFewStayHearers) {
+        for (std::size_t k = from; k < to; ++k)
+            for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
+                const std::uint32_t b = pairs[p].second;
+                if (hearsStay_[b] && stillHearsStays(b)) return true;
+            }
+        return false;
+    }
+    // Few can hear stays at all (a crowd's units soon learn that they do
+    // not): look each of them up in the run, whose pairs are in the order
+    // of the others' creation, instead of reading every pair.
+    bool hears = false;
+    for (const std::uint32_t h : stayHearers_) {
+        if (!hearsStay_[h]) continue;
+        const std::uint32_t serial = proxies_[h].serial;
+        for (std::size_t k = from; k < to; ++k) {
+            const Pair* const end = pairs + stretches[k].end;
+            const Pair* const at =
+                std::lower_bound(pairs + stretches[k].begin, end, serial,
+                                 [](const Pair& pair, std::uint32_t s) { return pair.serial < s; });
+            if (at == end || at->serial != serial) continue;
+            hears = stillHearsStays(h) || hears;
+            break;
+        }
+    }
+    return hears;
 }
 
 bool PhysicsWorld::stillHearsStays(std::uint32_t index) {
@@ -870,6 +896,10 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
 void PhysicsWorld::noteAllReceivers() {
     for (Proxy& p : proxies_)
         if (p.receivers == kUnknown) noteReceivers(p);
+    // Only triggers that meet other triggers can be the other of a stay.
+    stayHearers_.clear();
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i)
+        if (hearsStay_[i] && (triggersMeet_ || !proxies_[i].trigger)) stayHearers_.push_back(i);
 }
 
 inline void PhysicsWorld::tellCurrent(Proxy& receiver, const Proxy& other, Report report) {

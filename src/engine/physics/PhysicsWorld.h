@@ -201,6 +201,9 @@ private:
     // Whether a noted receiver still hears stays (it may have learned since
     // that it ignores them); updates the note.
     bool stillHearsStays(std::uint32_t p);
+    // Whether the other collider of some stay of stretches_[from, to) still
+    // hears stays; updates the notes of those looked at.
+    bool othersHearStays(std::size_t from, std::size_t to);
     void deliverEnded(const Ended& e);
     void noteReceivers(Proxy& receiver);
     // Notes every proxy's receivers not noted yet.
@@ -269,6 +272,9 @@ private:
     // hears stays (valid once its receivers are noted).
     std::vector<StayOther> stayOthers_;
     std::vector<std::uint8_t> hearsStay_;
+    // The proxies that can be the other of a stay and whose receivers heard
+    // stays when noted (a note only ever turns to not hearing).
+    std::vector<std::uint32_t> stayHearers_;
 };
 
 } // namespace engine

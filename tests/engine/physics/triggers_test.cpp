@@ -413,6 +413,49 @@ TEST_F(Triggers, StaysGoOneByOneWhenTheOtherSideHearsThemToo) {
     EXPECT_EQ(batcher->single, (std::vector<std::string>{"a", "b"}));
 }
 
+// Bodies that hear stays, in the sphere or away from it, few of them or
+// many: a trigger's run still comes at once unless one in the run hears.
+struct HearersCase {
+    int loudInside;
+    int loudAway;
+    bool atOnce;
+};
+
+class StaysAtOnce : public physicstest::PhysicsFixture, public ::testing::WithParamInterface<HearersCase> {};
+
+TEST_P(StaysAtOnce, UnlessABodyInTheRunHearsThemToo) {
+    const HearersCase c = GetParam();
+    engine::GameObject* s = engine::GameObject::create("s");
+    s->addComponent<engine::SphereCollider>(2.0f)->setTrigger(true);
+    auto* batcher = s->addComponent<Batcher>();
+    std::vector<std::string> inside{"q1", "q2"};
+    quietBody("q1");
+    quietBody("q2");
+    for (int i = 0; i < c.loudInside; ++i) {
+        inside.push_back("in" + std::to_string(i));
+        body(inside.back(), {0.1f * static_cast<float>(i) - 0.6f, 0, 0});
+    }
+    for (int i = 0; i < c.loudAway; ++i)
+        body("away" + std::to_string(i), {50.0f + 2.0f * static_cast<float>(i), 0, 0});
+    world.step(); // enters
+    world.step(); // the first stays teach the quiet bodies
+    batcher->runs.clear();
+    batcher->single.clear();
+    world.step();
+    if (c.atOnce) {
+        EXPECT_EQ(batcher->runs, (std::vector<std::vector<std::string>>{inside}));
+        EXPECT_THAT(batcher->single, IsEmpty());
+    } else {
+        EXPECT_THAT(batcher->runs, IsEmpty());
+        EXPECT_EQ(batcher->single, inside);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, StaysAtOnce,
+                         ::testing::Values(HearersCase{1, 0, false}, HearersCase{0, 2, true},
+                                           HearersCase{12, 0, false}, HearersCase{0, 12, true},
+                                           HearersCase{1, 12, false}));
+
 TEST_F(Triggers, AFreshBodyHoldsUpOnlyTheStaysBeforeItLearnsToIgnoreThem) {
     // A new body's components hear its first stays; the first trigger's run
     // goes one by one for it, and the second trigger's, later in the same
