@@ -26,6 +26,18 @@ glm::vec3 toEulerDegrees(const glm::quat& q) {
     return d;
 }
 
+// The world rotation that points +z along dir; false when dir is too short to
+// have a direction.
+bool lookRotation(glm::vec3 dir, const glm::vec3& worldUp, glm::quat& out) {
+    if (glm::dot(dir, dir) < 1e-12f) return false;
+    dir = glm::normalize(dir);
+    glm::vec3 up = worldUp;
+    if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    // quatLookAtLH looks down +z, the forward axis of our objects.
+    out = glm::quatLookAtLH(dir, up);
+    return true;
+}
+
 } // namespace
 
 glm::vec3 Transform::localEulerAngles() const { return toEulerDegrees(localRotation_); }
@@ -82,13 +94,19 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
-    glm::vec3 dir = worldPoint - position();
-    if (glm::dot(dir, dir) < 1e-12f) return;
-    dir = glm::normalize(dir);
-    glm::vec3 up = worldUp;
-    if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
-    // quatLookAtLH looks down +z, the forward axis of our objects.
-    setRotation(glm::quatLookAtLH(dir, up));
+    glm::quat world;
+    if (lookRotation(worldPoint - position(), worldUp, world)) setRotation(world);
+}
+
+glm::quat Transform::lookAtRotation(const glm::vec3& worldPoint, const glm::vec3& worldUp) const {
+    glm::quat world;
+    if (!lookRotation(worldPoint - position(), worldUp, world)) return rotation();
+    // What setRotation stores and rotation() reads back: the local rotation is
+    // kept normalised, relative to the parent's.
+    const GameObject* p = owner_.parent();
+    if (!p) return glm::normalize(world);
+    const glm::quat parent = p->transform().rotation();
+    return parent * glm::normalize(glm::inverse(parent) * world);
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {

@@ -51,6 +51,11 @@ public:
     [[nodiscard]] glm::vec3 up() const;      // +y
     // Turns the object so that its forward axis points at the world point.
     void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
+    // The world rotation rotation() would give after lookAt(worldPoint,
+    // worldUp), bit for bit, without turning the object (for tweens that
+    // turn it there over time).
+    [[nodiscard]] glm::quat lookAtRotation(const glm::vec3& worldPoint,
+                                           const glm::vec3& worldUp = {0, 1, 0}) const;
 
     [[nodiscard]] glm::vec3 transformPoint(const glm::vec3& local) const;
     [[nodiscard]] glm::vec3 inverseTransformPoint(const glm::vec3& world) const;

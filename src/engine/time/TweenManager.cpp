@@ -330,15 +330,10 @@ bool Impl::begin(Node& n) {
             n.turn.setEnds(from, n.relative ? glm::normalize(from * turn) : turn);
             break;
         }
-        case Property::LookAt: {
-            // The end rotation is Transform::lookAt's, worked out on the object and undone.
-            const glm::quat from = t.rotation();
-            const glm::quat saved = t.localRotation();
-            t.lookAt(glm::vec3(n.to));
-            n.turn.setEnds(from, t.rotation());
-            t.setLocalRotation(saved);
+        case Property::LookAt:
+            // The end rotation is the one Transform::lookAt would set.
+            n.turn.setEnds(t.rotation(), t.lookAtRotation(glm::vec3(n.to)));
             break;
-        }
         default:
             break;
         }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -216,6 +217,47 @@ TEST_F(KeptWorldValuesTest, SetPositionUnderAMovedParentLandsOnTheWorldPoint) {
     EXPECT_NEAR(at.y, 2.0f, 1e-4f);
     EXPECT_NEAR(at.z, 3.0f, 1e-4f);
     EXPECT_EQ(t.other->transform().position(), otherBefore);
+}
+
+// lookAtRotation must give exactly the rotation that lookAt leaves, for a root
+// and under turned, scaled parents, also where lookAt falls back (looking
+// straight up) or does nothing (the point is the object's own position), and
+// must leave the object as it was.
+TEST_F(KeptWorldValuesTest, LookAtRotationIsBitForBitWhatLookAtSets) {
+    using Pick = GameObject* (*)(Tree&);
+    using Aim = glm::vec3 (*)(const GameObject&);
+    const Pick root = [](Tree& t) { return t.root.get(); };
+    const Pick mid = [](Tree& t) { return t.mid.get(); };
+    const Pick leaf = [](Tree& t) { return t.leaf.get(); };
+    struct Case {
+        const char* name;
+        Pick pick;
+        Aim aim;
+    };
+    const Case cases[] = {
+        {"a root, level", root, [](const GameObject&) { return glm::vec3(10, 0, 7); }},
+        {"a root, from below", root, [](const GameObject&) { return glm::vec3(-4, 9, 1); }},
+        {"a child of a turned, scaled parent", mid, [](const GameObject&) { return glm::vec3(0); }},
+        {"a grandchild", leaf, [](const GameObject&) { return glm::vec3(-6, 2, 11); }},
+        {"straight up", leaf,
+         [](const GameObject& o) { return o.transform().position() + glm::vec3(0, 5, 0); }},
+        {"its own position", leaf, [](const GameObject& o) { return o.transform().position(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree asked = Tree::make();
+        Tree turned = Tree::make();
+        const engine::Transform& a = c.pick(asked)->transform();
+        engine::Transform& b = c.pick(turned)->transform();
+        const glm::vec3 point = c.aim(a.gameObject());
+        const glm::quat localBefore = a.localRotation();
+        const glm::quat got = a.lookAtRotation(point);
+        b.lookAt(point);
+        const glm::quat want = b.rotation();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+        EXPECT_EQ(std::memcmp(&localBefore, &a.localRotation(), sizeof localBefore), 0);
+        engine.steps(1);
+    }
 }
 
 } // namespace
