@@ -93,7 +93,10 @@ void Animator::resetParameters() {
 
 const Animator::Value* Animator::parameter(std::string_view name, ParameterType type) const {
     if (!controller_) return nullptr;
-    const int i = controller_->parameterIndex(name);
+    return valueAt(controller_->parameterIndex(name), name, type);
+}
+
+const Animator::Value* Animator::valueAt(int i, std::string_view name, ParameterType type) const {
     if (i < 0 || controller_->parameters()[static_cast<std::size_t>(i)].type != type) {
         controller_->reportOnce(std::string("parameter:") + kindName(type) + ":" + std::string(name),
                                 "Animator on \"" + gameObject().name() + "\": no " + kindName(type) +
@@ -120,6 +123,39 @@ void Animator::syncParameters() {
 Animator::Value* Animator::parameter(std::string_view name, ParameterType type, bool forWriting) {
     if (forWriting) syncParameters();
     return const_cast<Value*>(static_cast<const Animator*>(this)->parameter(name, type));
+}
+
+Animator::Value* Animator::parameter(ParameterKey& key, ParameterType type) {
+    if (!controller_) return nullptr;
+    const auto& params = controller_->parameters();
+    if (values_.size() < params.size()) syncParameters();
+    // Names are unique in a controller, so a match at the remembered place is
+    // the parameter a search would find.
+    const std::size_t i = key.place_;
+    if (i < params.size() && params[i].type == type && params[i].name == key.name_) return &values_[i];
+    const int found = controller_->parameterIndex(key.name_);
+    if (found >= 0) key.place_ = static_cast<std::size_t>(found);
+    return const_cast<Value*>(valueAt(found, key.name_, type)); // reports what is missing
+}
+
+void Animator::setBool(ParameterKey& key, bool value) {
+    if (Value* v = parameter(key, ParameterType::Bool)) v->flag = value;
+}
+
+void Animator::setTrigger(ParameterKey& key) {
+    if (Value* v = parameter(key, ParameterType::Trigger)) v->flag = true;
+}
+
+void Animator::resetTrigger(ParameterKey& key) {
+    if (Value* v = parameter(key, ParameterType::Trigger)) v->flag = false;
+}
+
+void Animator::setFloat(ParameterKey& key, float value) {
+    if (Value* v = parameter(key, ParameterType::Float)) v->number = value;
+}
+
+void Animator::setInteger(ParameterKey& key, int value) {
+    if (Value* v = parameter(key, ParameterType::Int)) v->integer = value;
 }
 
 void Animator::setBool(std::string_view name, bool value) {

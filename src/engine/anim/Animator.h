@@ -27,12 +27,29 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace engine::anim {
+
+// A parameter's name that remembers where it was found last, for callers that
+// set the same parameter every step: the setters taking it check that one
+// place by name before searching the controller's whole list. Any animator
+// and controller may be given the same key; the results are those of the
+// setters by name. The name must outlive the key (a literal, as a rule).
+class ParameterKey {
+public:
+    constexpr explicit ParameterKey(std::string_view name) noexcept : name_(name) {}
+    [[nodiscard]] constexpr std::string_view name() const noexcept { return name_; }
+
+private:
+    friend class Animator;
+    std::string_view name_;
+    std::size_t place_ = 0; // index in the controller it was last found in
+};
 
 class Animator : public Component {
 public:
@@ -59,6 +76,13 @@ public:
     [[nodiscard]] float getFloat(std::string_view name) const;
     void setInteger(std::string_view name, int value);
     [[nodiscard]] int getInteger(std::string_view name) const;
+    // The same setters with a key that finds its parameter without a search
+    // while the controller stays the same.
+    void setBool(ParameterKey& key, bool value);
+    void setTrigger(ParameterKey& key);
+    void resetTrigger(ParameterKey& key);
+    void setFloat(ParameterKey& key, float value);
+    void setInteger(ParameterKey& key, int value);
 
     // Jumps to a state at once (no fade), at a normalised time.
     void play(std::string_view state, float normalizedTime = 0.0f);
@@ -133,6 +157,10 @@ private:
 
     [[nodiscard]] Value* parameter(std::string_view name, ParameterType type, bool forWriting);
     [[nodiscard]] const Value* parameter(std::string_view name, ParameterType type) const;
+    [[nodiscard]] Value* parameter(ParameterKey& key, ParameterType type);
+    // The value of the controller's parameter i (-1 when none) under this
+    // name, or nullptr (logged once) when it is missing or of another kind.
+    [[nodiscard]] const Value* valueAt(int i, std::string_view name, ParameterType type) const;
     void resetParameters();
     void syncParameters();
     void syncLayout();

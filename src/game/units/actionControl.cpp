@@ -31,6 +31,11 @@ bool onTT() {
     return bridge && bridge->platform == Platforms::TT;
 }
 
+// The animator parameters set every fixed step, found once rather than
+// searched for by name on every call.
+engine::anim::ParameterKey moveKey{"move"};
+engine::anim::ParameterKey attackKey{"attack"};
+
 } // namespace
 
 unitGoal& unitGoal::operator=(engine::GameObject* goal) {
@@ -157,7 +162,7 @@ void actionControl::PlayAttackAnimation() {
     roleProperties* r = role.get();
     if (!r) return;
     Attack_Countdown = static_cast<int>(100.0f / r->Attribute.ATS);
-    if (engine::anim::Animator* an = animator.get()) an->setTrigger("attack");
+    if (engine::anim::Animator* an = animator.get()) an->setTrigger(attackKey);
 }
 
 void actionControl::AttackEnemy() {
@@ -347,5 +352,5 @@ void actionControl::fixedUpdate() {
         }
         if (due && state() == ActionType::attack) PlayAttackAnimation();
     }
-    if (engine::anim::Animator* an = animator.get()) an->setBool("move", state() == ActionType::move);
+    if (engine::anim::Animator* an = animator.get()) an->setBool(moveKey, state() == ActionType::move);
 }

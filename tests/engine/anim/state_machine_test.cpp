@@ -299,6 +299,53 @@ TEST_F(StateMachineTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
         1);
 }
 
+// A key remembers where it found its parameter last; shared between
+// controllers that order their parameters differently, after a parameter was
+// added, and for names that are missing or of another kind, it must set
+// exactly what the setters by name set.
+TEST_F(StateMachineTest, ParameterKeysSetWhatTheNamesSet) {
+    testsupport::LogCapture log;
+    auto first = std::make_shared<AnimatorController>();
+    first->addBool("move").addTrigger("attack").addFloat("speed", 0.0f).addInt("combo", 0);
+    auto second = std::make_shared<AnimatorController>();
+    second->addInt("combo", 0).addFloat("speed", 0.0f).addBool("move").addTrigger("attack");
+    Unit a = makeUnit(first, "a");
+    Unit b = makeUnit(second, "b");
+    engine::anim::ParameterKey move{"move"}, attack{"attack"}, speed{"speed"}, combo{"combo"}, late{"late"},
+        typo{"moev"};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (Animator* an : {a.animator, b.animator}) {
+            an->setBool(move, round == 0);
+            an->setTrigger(attack);
+            an->setFloat(speed, 1.5f + round);
+            an->setInteger(combo, 3 + round);
+            EXPECT_EQ(an->getBool("move"), round == 0);
+            EXPECT_TRUE(an->isTriggerSet("attack"));
+            EXPECT_EQ(an->getFloat("speed"), 1.5f + round);
+            EXPECT_EQ(an->getInteger("combo"), 3 + round);
+            an->resetTrigger(attack);
+            EXPECT_FALSE(an->isTriggerSet("attack"));
+            // Of another kind, or missing: nothing changes.
+            an->setBool(attack, true);
+            an->setInteger(move, 7);
+            an->setBool(typo, true);
+            EXPECT_FALSE(an->isTriggerSet("attack"));
+            EXPECT_EQ(an->getBool("move"), round == 0);
+        }
+    }
+    EXPECT_EQ(log.count("Animator on \"a\": no bool parameter \"attack\""), 1);
+    EXPECT_EQ(log.count("Animator on \"a\": no integer parameter \"move\""), 1);
+    EXPECT_EQ(log.count("Animator on \"a\": no bool parameter \"moev\""), 1);
+    EXPECT_EQ(log.count("Animator on \"b\": no bool parameter \"moev\""), 1);
+
+    // A parameter the controller gains after its animators started.
+    a.animator->setBool(late, true);
+    first->addBool("late", false);
+    a.animator->setBool(late, true);
+    EXPECT_TRUE(a.animator->getBool("late"));
+}
+
 TEST_F(StateMachineTest, PlayJumpsAtOnceAndResetStartsOver) {
     Unit u = makeUnit(soldier());
     frame();
