@@ -34,6 +34,10 @@ void NavMeshAgent::pushParams() {
 bool NavMeshAgent::setDestination(const glm::vec3& destination) {
     if (slot_ == kNoSlot) return false; // off
     if (Crowd* c = crowd()) {
+        // While the agent has a destination the crowd holds that same one
+        // (it only ever has it from here), so the goal sent again unchanged,
+        // as units do every frame, needs no word with the crowd.
+        if (hasDestination_ && destination == destination_) return true;
         if (!c->setDestination(crowdId_, destination)) return false;
         destination_ = destination;
         hasDestination_ = true;
@@ -50,6 +54,9 @@ void NavMeshAgent::resetPath() {
 }
 
 void NavMeshAgent::setStopped(bool stopped) {
+    // The crowd always has the agent's own flag (it gets it on joining), so
+    // setting it again as it is, as fighting units do every step, changes nothing.
+    if (stopped == stopped_) return;
     stopped_ = stopped;
     if (Crowd* c = crowd()) c->setStopped(crowdId_, stopped);
 }

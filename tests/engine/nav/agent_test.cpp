@@ -133,6 +133,75 @@ TEST_F(AgentTest, StopAndGo) {
     EXPECT_LT(flatDistance(a->transform().position(), {0.0f, 0.0f, 10.0f}), 0.02f);
 }
 
+// What may happen to an agent's place in the crowd between two calls that
+// set the same thing again.
+struct Interlude {
+    const char* what;
+    void (*run)(NavSystem&, const std::shared_ptr<NavMesh>&, NavMeshAgent&);
+};
+const Interlude kInterludes[] = {
+    {"nothing", [](NavSystem&, const std::shared_ptr<NavMesh>&, NavMeshAgent&) {}},
+    {"the path reset", [](NavSystem&, const std::shared_ptr<NavMesh>&, NavMeshAgent& a) { a.resetPath(); }},
+    {"switched off and on",
+     [](NavSystem&, const std::shared_ptr<NavMesh>&, NavMeshAgent& a) {
+         a.setEnabled(false);
+         a.setEnabled(true);
+     }},
+    {"a new mesh", [](NavSystem& nav, const std::shared_ptr<NavMesh>&,
+                      NavMeshAgent&) { nav.setNavMesh(buildMesh(field())); }},
+    {"the mesh taken away and given back",
+     [](NavSystem& nav, const std::shared_ptr<NavMesh>& mesh, NavMeshAgent&) {
+         nav.setNavMesh(nullptr);
+         nav.setNavMesh(mesh);
+     }},
+};
+
+// Units send their goal's position every frame, mostly unchanged. The same
+// destination sent again must still reach a crowd that dropped it or was
+// replaced, so that the agent walks there.
+TEST_F(AgentTest, TheSameDestinationSentAgainAfterTheCrowdLostItIsWalkedTo) {
+    const glm::vec3 goal{0.0f, 0.0f, 10.0f};
+    for (const Interlude& between : kInterludes) {
+        SCOPED_TRACE(between.what);
+        NavMeshAgent* a = unit("a", {0.0f, 0.0f, -10.0f});
+        ASSERT_TRUE(a->setDestination(goal));
+        t.seconds(1.0f);
+        between.run(nav, mesh, *a);
+        EXPECT_TRUE(a->setDestination(goal));
+        EXPECT_TRUE(a->hasDestination());
+        t.seconds(8.0f);
+        EXPECT_TRUE(a->hasArrived());
+        EXPECT_LT(flatDistance(a->transform().position(), goal), 0.02f);
+        engine::destroy(&a->gameObject());
+        t.steps(1);
+    }
+}
+
+// Fighting units stop their agents every step. A stopped agent stays stopped
+// in whatever crowd it stands in, and stopping it again keeps it standing.
+TEST_F(AgentTest, AStoppedAgentStopsAgainInANewCrowdAndWalksWhenReleased) {
+    const glm::vec3 goal{0.0f, 0.0f, 10.0f};
+    for (const Interlude& between : kInterludes) {
+        SCOPED_TRACE(between.what);
+        NavMeshAgent* a = unit("a", {0.0f, 0.0f, -10.0f});
+        a->setDestination(goal);
+        t.seconds(1.0f);
+        a->setStopped(true);
+        between.run(nav, mesh, *a);
+        a->setStopped(true);
+        a->setDestination(goal);
+        t.steps(1);
+        const glm::vec3 held = a->transform().position();
+        t.seconds(1.0f);
+        EXPECT_EQ(a->transform().position(), held);
+        a->setStopped(false);
+        t.seconds(8.0f);
+        EXPECT_LT(flatDistance(a->transform().position(), goal), 0.02f);
+        engine::destroy(&a->gameObject());
+        t.steps(1);
+    }
+}
+
 TEST_F(AgentTest, FollowsItsObjectMovedFromOutsideAndWarps) {
     NavMeshAgent* a = unit("a", {0.0f, 0.0f, 0.0f});
     a->setDestination({0.0f, 0.0f, 10.0f});
