@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -266,12 +267,27 @@ bool Crowd::snap(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsi
            ref != 0;
 }
 
+bool Crowd::snapDestination(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsigned int hint) {
+    SnapMemo& m = lastSnap_;
+    // Bit for bit the same point (a signed zero would show in snapped).
+    if (!m.valid || m.hint != hint || std::memcmp(&m.point, &p, sizeof p) != 0) {
+        m.found = snap(p, m.ref, m.snapped, hint);
+        m.point = p;
+        m.hint = hint;
+        m.valid = true;
+    }
+    ref = m.ref;
+    snapped = m.snapped;
+    return m.found;
+}
+
 bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
     Agent& a = at(id);
     if (a.hasTarget && destination == a.requested) return true; // re-sent unchanged
     dtPolyRef ref = 0;
     glm::vec3 snapped;
-    if (!snap(destination, ref, snapped, a.hasTarget && a.targetOffset <= kOffMeshOffset ? a.targetRef : 0))
+    if (!snapDestination(destination, ref, snapped,
+                         a.hasTarget && a.targetOffset <= kOffMeshOffset ? a.targetRef : 0))
         return false;
     if (!a.hasTarget || dist2D(destination, a.requested) > settings_.retargetDistance) {
         a.bestDistance = std::numeric_limits<float>::infinity();

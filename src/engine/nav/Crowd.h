@@ -178,6 +178,9 @@ private:
     struct Agent;
 
     bool snap(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsigned int hint = 0) const;
+    // snap for destinations, giving the last answer again for the same point
+    // and hint: units chasing the same foe send its position one after another.
+    bool snapDestination(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsigned int hint);
     void plan(int i);
     void followTargets();
     void runPathSearches();
@@ -194,6 +197,17 @@ private:
 
     std::shared_ptr<const NavMesh> mesh_;
     CrowdSettings settings_;
+    // The last destination snapped and what came of it (the mesh and the
+    // snap's settings never change in a crowd, so the answer stays right).
+    struct SnapMemo {
+        glm::vec3 point{0.0f};
+        unsigned int hint = 0;
+        unsigned int ref = 0;
+        glm::vec3 snapped{0.0f};
+        bool found = false;
+        bool valid = false;
+    };
+    SnapMemo lastSnap_;
     dtNavMeshQuery* query_ = nullptr;
     dtObstacleAvoidanceQuery* avoidQuery_ = nullptr;
     std::vector<Agent> agents_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace nav_test {
@@ -135,6 +136,29 @@ TEST_F(CrowdTest, DestinationsFarOffTheMeshAreRefusedAndTheOldOneKept) {
     EXPECT_LT(flatDistance(crowd.position(id), {0.0f, 0.0f, 5.0f}), 0.02f);
     // And agents cannot be added far from it.
     EXPECT_EQ(crowd.addAgent({0.0f, 0.0f, 60.0f}, soldier()), Crowd::kNoAgent);
+}
+
+// Units chasing the same foe send the same point one after another, and the
+// crowd answers a repeated point from its last snap. Each agent here is new
+// (no earlier target to start the snap from), so each must get bit for bit
+// what a crowd of its own gives for the same point, refusals included.
+TEST_F(CrowdTest, ThePointsSentInTurnAreSnappedAsByACrowdOfTheirOwn) {
+    const glm::vec3 points[] = {
+        {2.0f, 0.3f, 5.0f},  {2.0f, 0.3f, 5.0f},  {-3.0f, 0.0f, 8.0f}, {2.0f, 0.3f, 5.0f},
+        {0.0f, 0.0f, 50.0f}, {0.0f, 0.0f, 50.0f}, {2.0f, 0.3f, 5.0f},  {0.0f, 0.0f, 3.0f},
+        {-0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 3.0f},  {2.0f, 0.1f, 5.0f},
+    };
+    Crowd crowd(mesh);
+    for (const glm::vec3& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+        const auto id = crowd.addAgent({0.0f, 0.0f, -5.0f}, soldier());
+        Crowd alone(mesh);
+        const auto single = alone.addAgent({0.0f, 0.0f, -5.0f}, soldier());
+        ASSERT_EQ(crowd.setDestination(id, p), alone.setDestination(single, p));
+        const glm::vec3 got = crowd.meshDestination(id), want = alone.meshDestination(single);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+        EXPECT_EQ(crowd.pathState(id), alone.pathState(single));
+    }
 }
 
 TEST_F(CrowdTest, FollowsADestinationThatMovesEveryStep) {
