@@ -801,16 +801,22 @@ bool PhysicsWorld::othersHearStays(std::size_t from, std::size_t to) {
     // Few can hear stays at all (a crowd's units soon learn that they do
     // not): look each of them up in the run, whose pairs are in the order
     // of the others' creation, instead of reading every pair.
+    const std::uint32_t lowest = pairs[stretches[from].begin].serial;
+    const std::uint32_t highest = pairs[stretches[to - 1].end - 1].serial;
     bool hears = false;
     for (const std::uint32_t h : stayHearers_) {
-        if (!hearsStay_[h]) continue;
         const std::uint32_t serial = proxies_[h].serial;
+        if (!hearsStay_[h] || serial < lowest || serial > highest) continue;
         for (std::size_t k = from; k < to; ++k) {
-            const Pair* const end = pairs + stretches[k].end;
-            const Pair* const at =
-                std::lower_bound(pairs + stretches[k].begin, end, serial,
-                                 [](const Pair& pair, std::uint32_t s) { return pair.serial < s; });
-            if (at == end || at->serial != serial) continue;
+            // The last pair of the stretch whose other was made no later,
+            // halving without a branch to guess wrong.
+            const Pair* at = pairs + stretches[k].begin;
+            for (std::size_t n = stretches[k].end - stretches[k].begin; n > 1;) {
+                const std::size_t half = n / 2;
+                at = at[half].serial <= serial ? at + half : at;
+                n -= half;
+            }
+            if (at->serial != serial) continue;
             hears = stillHearsStays(h) || hears;
             break;
         }
