@@ -188,10 +188,9 @@ void PhysicsWorld::gather() {
         const auto chain = static_cast<std::uint32_t>(chains_.size());
         for (const GameObject* o = &object; o; o = o->parent())
             chains_.push_back(o->id().index);
-        lineage_.object.push_back(object.id().index);
+        lineage_.kin.push_back({object.id().index, static_cast<std::uint32_t>(chains_.size() - chain - 1)});
         lineage_.chain.push_back(chain);
-        lineage_.depth.push_back(static_cast<std::uint16_t>(chains_.size() - chain - 1));
-        lineage_.serial.push_back(p.serial);
+        lineage_.asOther.emplace_back(p.serial, index);
         p.receivers = kUnknown;
         p.receiverCount = 0;
         proxies_.push_back(p);
@@ -378,17 +377,16 @@ void PhysicsWorld::findPairs() {
 }
 
 void PhysicsWorld::Lineage::clear() noexcept {
-    object.clear();
+    kin.clear();
     chain.clear();
-    depth.clear();
-    serial.clear();
+    asOther.clear();
 }
 
 inline bool PhysicsWorld::oneBody(std::uint32_t i, std::uint32_t j) const noexcept {
     // The same object, or one object above the other in the tree.
-    const std::uint32_t di = lineage_.depth[i], dj = lineage_.depth[j];
-    if (di >= dj) return chains_[lineage_.chain[i] + (di - dj)] == lineage_.object[j];
-    return chains_[lineage_.chain[j] + (dj - di)] == lineage_.object[i];
+    const Kin a = lineage_.kin[i], b = lineage_.kin[j];
+    if (a.depth >= b.depth) return chains_[lineage_.chain[i] + (a.depth - b.depth)] == b.object;
+    return chains_[lineage_.chain[j] + (b.depth - a.depth)] == a.object;
 }
 
 void PhysicsWorld::queryTrigger(std::uint32_t t) {
@@ -403,20 +401,19 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
     // than the trigger is one body with it only when it is the trigger's
     // ancestor at its depth: the trigger's own chain tells (the usual case,
     // a range sphere under its unit among the units' bodies).
-    const std::uint32_t myDepth = lineage_.depth[t];
+    const std::uint32_t myDepth = lineage_.kin[t].depth;
     const std::uint32_t* const myChain = chains_.data() + lineage_.chain[t];
-    const std::uint16_t* const depths = lineage_.depth.data();
-    const std::uint32_t* const objects = lineage_.object.data();
-    const std::uint32_t* const serials = lineage_.serial.data();
+    const Kin* const kin = lineage_.kin.data();
+    const Pair* const asOther = lineage_.asOther.data();
     // Room for every partner at once; each is written, and kept unless it is
     // one body with the trigger.
     const std::size_t run = nextPairs_.size();
     nextPairs_.resize(run + partners_.size());
     Pair* out = nextPairs_.data() + run;
     const auto pairWith = [&](std::uint32_t j) __attribute__((always_inline)) {
-        const std::uint32_t depth = depths[j];
-        const bool own = depth <= myDepth ? myChain[myDepth - depth] == objects[j] : oneBody(t, j);
-        *out = Pair(serials[j], j);
+        const Kin k = kin[j];
+        const bool own = k.depth <= myDepth ? myChain[myDepth - k.depth] == k.object : oneBody(t, j);
+        *out = asOther[j];
         out += !own;
     };
     // Few partners among many proxies: a comparison sort. Otherwise (a range
@@ -627,9 +624,9 @@ void PhysicsWorld::startComparison() {
 }
 
 void PhysicsWorld::endedPair(const Pair& was, std::uint32_t first) {
-    if (!was.entered) return; // its enter never went out
+    if (!was.entered()) return; // its enter never went out
     const Proxy& a = previousProxies_[first];
-    const Proxy& b = previousProxies_[was.second];
+    const Proxy& b = previousProxies_[was.second()];
     exits_.push_back({a.collider, b.collider, a.id, b.id});
 }
 
@@ -680,8 +677,8 @@ void PhysicsWorld::compareRun(std::uint32_t t, std::size_t from) {
         if (anyRestarted) return;
         const std::size_t most = std::min(to - j, wasEnd - i);
         std::size_t same = 0;
-        while (same < most && now[j + same].serial == was[i + same].serial && was[i + same].entered)
-            now[j + same++].entered = true;
+        while (same < most && now[j + same].serial == was[i + same].serial && was[i + same].entered())
+            now[j + same++].enter();
         if (same == 0) return;
         goOn(j, j + same);
         i += same;
@@ -699,8 +696,8 @@ void PhysicsWorld::compareRun(std::uint32_t t, std::size_t from) {
             continue;
         }
         Pair& pair = now[j];
-        if (before.entered && !(triggerRestarted || (anyRestarted && restarted[pair.second]))) {
-            pair.entered = true;
+        if (before.entered() && !(triggerRestarted || (anyRestarted && restarted[pair.second()]))) {
+            pair.enter();
             goOn(j, j + 1);
         } else {
             // Switched off and on again since the last step (a new
@@ -733,7 +730,7 @@ void PhysicsWorld::deliver() {
     for (const Ended& e : exits_)
         deliverEnded(e);
     for (const Enter& e : enters_)
-        if (deliverCurrent(e.pair, e.first, Report::Enter)) pairs_[e.pair].entered = true;
+        if (deliverCurrent(e.pair, e.first, Report::Enter)) pairs_[e.pair].enter();
     // The stays of one trigger come in one run (pairs are ordered by their
     // first collider): where only one component hears the run, it may take
     // it at once. Whether anyone on the other side hears stays is looked up
@@ -779,7 +776,7 @@ bool PhysicsWorld::deliverStayRun(std::uint32_t first, std::size_t from, std::si
     std::size_t told = 0;
     for (std::size_t k = from; k < to; ++k)
         for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
-            const StayOther& other = stayOthers_[pairs[p].second];
+            const StayOther& other = stayOthers_[pairs[p].second()];
             batch[told] = other;
             told += calmNow || (other.collider->isAlive() && other.collider->simulated());
         }
@@ -793,7 +790,7 @@ bool PhysicsWorld::othersHearStays(std::size_t from, std::size_t to) {
     if (stayHearers_.size() > kFewStayHearers) {
         for (std::size_t k = from; k < to; ++k)
             for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
-                const std::uint32_t b = pairs[p].second;
+                const std::uint32_t b = pairs[p].second();
                 if (hearsStay_[b] && stillHearsStays(b)) return true;
             }
         return false;
@@ -860,7 +857,7 @@ inline void PhysicsWorld::call(Component& c, Collider& other, Report report) {
 
 bool PhysicsWorld::deliverCurrent(std::uint32_t k, std::uint32_t first, Report report) {
     Proxy& a = proxies_[first];
-    Proxy& b = proxies_[pairs_[k].second];
+    Proxy& b = proxies_[pairs_[k].second()];
     // Reported only while both still take part (a handler may have switched
     // one off or destroyed it earlier in this step).
     if (!calm() && !(a.collider->isAlive() && b.collider->isAlive() && a.collider->simulated() &&

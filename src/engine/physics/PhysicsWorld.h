@@ -122,12 +122,17 @@ private:
     // is, each pair only who the other is. Small, because a crowded battle
     // has hundreds of thousands of pairs a step.
     struct Pair {
-        std::uint32_t serial;      // the other collider's creation index
-        std::uint32_t second : 31; // its proxy in the step that found the pair
-        std::uint32_t entered : 1; // the enter report went out
+        std::uint32_t serial; // the other collider's creation index
+        // Its proxy in the step that found the pair, and above it one bit:
+        // whether the enter report went out.
+        std::uint32_t otherAndEntered;
         // Left unset, so that room for a run's pairs costs nothing to make.
         Pair() noexcept {} // NOLINT(modernize-use-equals-default): = default would zero it
-        Pair(std::uint32_t s, std::uint32_t b) noexcept : serial(s), second(b), entered(0) {}
+        Pair(std::uint32_t s, std::uint32_t other) noexcept : serial(s), otherAndEntered(other) {}
+        [[nodiscard]] std::uint32_t second() const noexcept { return otherAndEntered & ~kEnteredBit; }
+        [[nodiscard]] bool entered() const noexcept { return (otherAndEntered & kEnteredBit) != 0; }
+        void enter() noexcept { otherAndEntered |= kEnteredBit; }
+        static constexpr std::uint32_t kEnteredBit = 0x80000000u;
     };
     struct Run {
         std::uint32_t serial; // the trigger's creation index
@@ -156,13 +161,16 @@ private:
     // What the pair search needs of a proxy besides its shape, per proxy in
     // arrays of their own, small enough to stay in the nearest cache while
     // a crowd's partners are paired: where its object stands in the tree
-    // (the one-body test) and its part of the pair key. Objects are named
-    // by their registry slot, unique among live objects.
+    // (the one-body test) and the pair it makes as the other collider.
+    // Objects are named by their registry slot, unique among live objects.
+    struct Kin {
+        std::uint32_t object; // its object's slot
+        std::uint32_t depth;  // how many ancestors its object has
+    };
     struct Lineage {
-        std::vector<std::uint32_t> object; // its object's slot
-        std::vector<std::uint32_t> chain;  // where its object and its ancestors start in chains_
-        std::vector<std::uint16_t> depth;
-        std::vector<std::uint32_t> serial;
+        std::vector<Kin> kin;
+        std::vector<std::uint32_t> chain; // where its object and its ancestors start in chains_
+        std::vector<Pair> asOther;
         void clear() noexcept;
     };
     enum class Report { Enter, Stay, Exit };
