@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <span>
 #include <string>
 #include <utility>
@@ -420,6 +421,10 @@ struct HearersCase {
     int loudAway;
     bool atOnce;
 };
+
+void PrintTo(const HearersCase& c, std::ostream* os) {
+    *os << c.loudInside << " hearing inside, " << c.loudAway << " away";
+}
 
 class StaysAtOnce : public physicstest::PhysicsFixture, public ::testing::WithParamInterface<HearersCase> {};
 
