@@ -631,7 +631,7 @@ void PhysicsWorld::endedPair(const Pair& was, std::uint32_t first) {
 }
 
 void PhysicsWorld::endedRun(std::size_t r) {
-    for (std::size_t i = r == 0 ? 0 : runs_[r - 1].end; i < runs_[r].end; ++i)
+    for (std::size_t i = runBegin(r); i < runs_[r].end; ++i)
         endedPair(pairs_[i], runs_[r].first);
 }
 
@@ -648,7 +648,7 @@ void PhysicsWorld::compareRun(std::uint32_t t, std::size_t from) {
     std::size_t i = 0, wasEnd = 0;
     std::uint32_t wasFirst = 0;
     if (r < runs_.size() && runs_[r].serial == serial) {
-        i = r == 0 ? 0 : runs_[r - 1].end;
+        i = runBegin(r);
         wasEnd = runs_[r].end;
         wasFirst = runs_[r].first;
         ++r;
@@ -739,18 +739,18 @@ void PhysicsWorld::deliver() {
     std::size_t from = 0;
     for (const StayRun& run : stayRuns_) {
         if (!deliverStayRun(run.first, from, run.stretchesEnd))
-            for (std::size_t k = from; k < run.stretchesEnd; ++k)
-                for (std::uint32_t p = stretches_[k].begin; p < stretches_[k].end; ++p)
-                    deliverCurrent(p, run.first, Report::Stay);
+            eachStay(from, run.stretchesEnd, [&](std::uint32_t p) {
+                deliverCurrent(p, run.first, Report::Stay);
+                return true;
+            });
         from = run.stretchesEnd;
     }
 }
 
 bool PhysicsWorld::deliverStayRun(std::uint32_t first, std::size_t from, std::size_t to) {
-    const Stretch* const stretches = stretches_.data();
     std::size_t count = 0;
     for (std::size_t k = from; k < to; ++k)
-        count += stretches[k].end - stretches[k].begin;
+        count += stretches_[k].end - stretches_[k].begin;
     if (count < 2 || (reportingEngine_ && reportingEngine_->constructing())) return false;
     Proxy& a = proxies_[first];
     const bool calmNow = calm();
@@ -774,12 +774,12 @@ bool PhysicsWorld::deliverStayRun(std::uint32_t first, std::size_t from, std::si
     batch_.resize(count);
     StayOther* const batch = batch_.data();
     std::size_t told = 0;
-    for (std::size_t k = from; k < to; ++k)
-        for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
-            const StayOther& other = stayOthers_[pairs[p].second()];
-            batch[told] = other;
-            told += calmNow || (other.collider->isAlive() && other.collider->simulated());
-        }
+    eachStay(from, to, [&](std::uint32_t p) {
+        const StayOther& other = stayOthers_[pairs[p].second()];
+        batch[told] = other;
+        told += calmNow || (other.collider->isAlive() && other.collider->simulated());
+        return true;
+    });
     if (told == 0) return true;                                             // nothing to tell of
     return hearer->onTriggerStays(std::span<const StayOther>(batch, told)); // false: none was told yet
 }
@@ -787,14 +787,11 @@ bool PhysicsWorld::deliverStayRun(std::uint32_t first, std::size_t from, std::si
 bool PhysicsWorld::othersHearStays(std::size_t from, std::size_t to) {
     const Pair* const pairs = pairs_.data();
     const Stretch* const stretches = stretches_.data();
-    if (stayHearers_.size() > kFewStayHearers) {
-        for (std::size_t k = from; k < to; ++k)
-            for (std::uint32_t p = stretches[k].begin; p < stretches[k].end; ++p) {
-                const std::uint32_t b = pairs[p].second();
-                if (hearsStay_[b] && stillHearsStays(b)) return true;
-            }
-        return false;
-    }
+    if (stayHearers_.size() > kFewStayHearers)
+        return !eachStay(from, to, [&](std::uint32_t p) {
+            const std::uint32_t b = pairs[p].second();
+            return !(hearsStay_[b] && stillHearsStays(b));
+        });
     // Few can hear stays at all (a crowd's units soon learn that they do
     // not): look each of them up in the run, whose pairs are in the order
     // of the others' creation, instead of reading every pair.

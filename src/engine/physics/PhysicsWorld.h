@@ -201,6 +201,16 @@ private:
     void endComparison();
     void endedPair(const Pair& was, std::uint32_t first);
     void endedRun(std::size_t r); // every pair of the last step's run r
+    // Where the last step's run r starts in pairs_.
+    [[nodiscard]] std::size_t runBegin(std::size_t r) const noexcept { return r == 0 ? 0 : runs_[r - 1].end; }
+    // Calls fn with each stay (a pair's index) of stretches_[from, to) in
+    // order while it returns true; false when it stopped early.
+    template <class Fn> bool eachStay(std::size_t from, std::size_t to, Fn&& fn) {
+        for (std::size_t k = from; k < to; ++k)
+            for (std::uint32_t p = stretches_[k].begin; p < stretches_[k].end; ++p)
+                if (!fn(p)) return false;
+        return true;
+    }
     void deliver();
     bool deliverCurrent(std::uint32_t pair, std::uint32_t first, Report report);
     // The stays of stretches_[from, to), all of trigger `first`, at once,
