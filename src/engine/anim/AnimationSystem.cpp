@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationSystem.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Prefetch.h"
 
 #include <vector>
 
@@ -33,9 +34,7 @@ constexpr std::size_t kRecordsAhead = 4;
 constexpr std::size_t kBonesAhead = 2;
 
 void prefetch(const Animator& a) {
-    const char* bytes = reinterpret_cast<const char*>(&a);
-    for (std::size_t offset = 0; offset < sizeof(Animator); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    prefetchBytes(&a, sizeof(Animator));
 }
 
 } // namespace

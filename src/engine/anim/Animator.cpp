@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Prefetch.h"
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
@@ -44,17 +45,6 @@ public:
 private:
     bool& flag_;
 };
-
-// Asks for the cache lines of a block that a step is about to use.
-void prefetchBytes(const void* data, std::size_t size, bool forWriting) {
-    const char* bytes = static_cast<const char*>(data);
-    for (std::size_t offset = 0; offset < size; offset += 64) {
-        if (forWriting)
-            __builtin_prefetch(bytes + offset, 1);
-        else
-            __builtin_prefetch(bytes + offset);
-    }
-}
 
 } // namespace
 
