@@ -76,10 +76,10 @@ glm::ivec2 Display::windowSize() {
 }
 
 int Display::width() {
-    return state().resolution ? state().resolution->x : drawableSize().x;
+    return size().x;
 }
 int Display::height() {
-    return state().resolution ? state().resolution->y : drawableSize().y;
+    return size().y;
 }
 glm::ivec2 Display::size() {
     return state().resolution ? *state().resolution : drawableSize();

@@ -41,7 +41,7 @@ void Camera::onDisable() {
 
 glm::ivec2 Camera::targetSize() const {
     if (target_) return {target_->width(), target_->height()};
-    return {platform::Display::width(), platform::Display::height()};
+    return platform::Display::size();
 }
 
 Camera::Inputs Camera::currentInputs() const {
