@@ -82,9 +82,9 @@ void expectSame(const Pose& kept, const Pose& fresh) {
     EXPECT_EQ(kept.forward, fresh.forward);
 }
 
-// What is read between two writes decides which values are kept, and so which
-// ones a write has to forget: everything, or one value of the deepest object
-// only (which keeps its ancestors' matrices but not their positions).
+// What is read between two writes decides which values are kept and must be
+// forgotten at the next write: everything, or one value of the deepest object
+// only (which works out its ancestors' matrices but not their positions).
 struct Reading {
     const char* name;
     std::function<void(const Tree&)> read;
@@ -203,7 +203,7 @@ TEST_F(KeptWorldValuesTest, AgreeWithATreeBuiltAfreshWhateverWasReadBefore) {
             }
 }
 
-// A write to one object leaves what is kept for the others as it was, and
+// After a write to one object the others still read their true places, and
 // what a write needs from above (the parent's matrix for setPosition) is the
 // parent's present one.
 TEST_F(KeptWorldValuesTest, SetPositionUnderAMovedParentLandsOnTheWorldPoint) {
