@@ -310,9 +310,8 @@ public:
                 ++addressedLive_;
                 if (indexed_) dropFromPlain(slot.seq);
                 slot.addressed = true;
-            } else if (slot.filed) {
-                dropFromName(slot.indexedAs, slot.seq);
-                slot.filed = false;
+            } else {
+                unfile(slot);
             }
             slot.addressee = addressee;
             if (indexed_) file(slot);
@@ -453,6 +452,13 @@ private:
         seqs.insert(std::lower_bound(seqs.begin(), seqs.end(), slot.seq), slot.seq);
     }
 
+    // Takes an addressed subscription out of the index by name, if it is filed there.
+    void unfile(Slot& slot) {
+        if (!slot.filed) return;
+        dropFromName(slot.indexedAs, slot.seq);
+        slot.filed = false;
+    }
+
     // Moves the addressed subscriptions whose object now bears another name
     // than the one they are filed under. Any renaming anywhere brings this
     // here (every unit the director makes is named right after it
@@ -464,10 +470,7 @@ private:
             const engine::GameObject* addressee = slot.addressee.get();
             if (slot.filed && addressee && addressee->name() == slot.indexedAs) continue;
             if (!slot.filed && !addressee) continue;
-            if (slot.filed) {
-                dropFromName(slot.indexedAs, slot.seq);
-                slot.filed = false;
-            }
+            unfile(slot);
             file(slot);
         }
         renamesSeen_ = engine::GameObject::renameCount();
@@ -478,9 +481,8 @@ private:
         if (!indexed_) return;
         if (!slot.addressed)
             dropFromPlain(slot.seq);
-        else if (slot.filed)
-            dropFromName(slot.indexedAs, slot.seq);
-        slot.filed = false;
+        else
+            unfile(slot);
     }
 
     void dropFromPlain(std::uint64_t seq) {
