@@ -38,6 +38,12 @@ bool lookRotation(glm::vec3 dir, const glm::vec3& worldUp, glm::quat& out) {
     return true;
 }
 
+// The local rotation setRotation keeps for a world rotation, under a parent
+// whose world rotation is parent.
+glm::quat localUnder(const glm::quat& parent, const glm::quat& world) {
+    return glm::normalize(glm::inverse(parent) * world);
+}
+
 } // namespace
 
 glm::vec3 Transform::localEulerAngles() const { return toEulerDegrees(localRotation_); }
@@ -83,7 +89,7 @@ void Transform::setPosition(const glm::vec3& world) {
 
 void Transform::setRotation(const glm::quat& world) {
     const GameObject* p = owner_.parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->transform().rotation()) * world : world);
+    localRotation_ = p ? localUnder(p->transform().rotation(), world) : glm::normalize(world);
     markMoved();
 }
 
@@ -101,12 +107,11 @@ void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 glm::quat Transform::lookAtRotation(const glm::vec3& worldPoint, const glm::vec3& worldUp) const {
     glm::quat world;
     if (!lookRotation(worldPoint - position(), worldUp, world)) return rotation();
-    // What setRotation stores and rotation() reads back: the local rotation is
-    // kept normalised, relative to the parent's.
+    // What setRotation stores and rotation() reads back.
     const GameObject* p = owner_.parent();
     if (!p) return glm::normalize(world);
     const glm::quat parent = p->transform().rotation();
-    return parent * glm::normalize(glm::inverse(parent) * world);
+    return parent * localUnder(parent, world);
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
