@@ -56,7 +56,7 @@ void goalIndex::forget(Snapshot& s, const unitLinks::Group& group, const engine:
         s.version = 0; // never the present version: rebuilt at its next use
         return;
     }
-    const engine::ObjectId id = engine::Ref<const engine::GameObject>(&unit).id();
+    const engine::ObjectId id = unit.id();
     for (const auto& member : group)
         if (member.id() == id) {
             s.version = 0;
