@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::anim {
 namespace {
@@ -32,6 +33,33 @@ const char* kindName(ParameterType type) {
         return "integer";
     }
     return "";
+}
+
+// Room to work poses out in, shared by every animator: a pose is worked out
+// and used up within one call, and room kept in each animator would be a few
+// more cold cache lines for every step.
+struct PoseRoom {
+    std::vector<LocalPose> shown; // the pose a step writes into the bones
+    std::vector<LocalPose> from;  // the two states a cross-fade blends
+    std::vector<LocalPose> to;
+};
+PoseRoom gRoom;
+
+// Whether two rest poses hold the very same bits (not merely equal floats,
+// so that sharing one never changes a value written).
+bool sameBits(const std::vector<LocalPose>& a, const std::vector<LocalPose>& b) {
+    static_assert(sizeof(LocalPose) == 10 * sizeof(float), "LocalPose is ten floats, no padding");
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(LocalPose)) == 0;
+}
+
+// The layout's shared rest pose when it is the same as rest, else rest in a
+// copy of its own, which becomes the layout's shared one.
+std::shared_ptr<const std::vector<LocalPose>> shareRest(const AnimatorController::Layout& layout,
+                                                        std::vector<LocalPose> rest) {
+    if (auto shared = layout.sharedRest.lock(); shared && sameBits(*shared, rest)) return shared;
+    auto own = std::make_shared<const std::vector<LocalPose>>(std::move(rest));
+    layout.sharedRest = own;
+    return own;
 }
 
 // Keeps a flag set for the length of a scope.
@@ -268,12 +296,15 @@ float Animator::clipLength(std::string_view clipName) const noexcept {
     return controller_ ? controller_->clipLength(clipName) : 0.0f;
 }
 
-const LocalPose* Animator::bonePose(std::size_t i) const noexcept {
-    return i < pose_.size() ? &pose_[i] : nullptr;
+std::vector<LocalPose> Animator::pose() const {
+    std::vector<LocalPose> out;
+    if (bound_ && current_.state >= 0) evaluate(out);
+    return out;
 }
 
 void Animator::rebind() {
     bones_.clear();
+    rest_.reset();
     boneLayout_.reset();
     bound_ = false;
     if (controller_) syncLayout();
@@ -287,11 +318,13 @@ void Animator::syncLayout() {
     // Bones: children found once and held by reference; a bone seen before
     // keeps its rest pose, a new one takes the child's current local values.
     const std::vector<Bone> old = std::move(bones_);
+    const std::shared_ptr<const RestPose> oldRest = std::move(rest_);
     const std::shared_ptr<const AnimatorController::Layout> oldLayout = std::move(boneLayout_);
     const std::vector<std::string> noPaths;
     const std::vector<std::string>& oldPaths = oldLayout ? oldLayout->bonePaths : noPaths;
     bones_.clear();
     boneLayout_ = layout_;
+    RestPose rest;
     GameObject& owner = gameObject();
     for (std::size_t i = 0; i < layout_->bonePaths.size(); ++i) {
         const std::string& path = layout_->bonePaths[i];
@@ -299,26 +332,26 @@ void Animator::syncLayout() {
         b.channels = layout_->boneChannels[i];
         GameObject* target = path.empty() ? &owner : owner.find(path);
         b.target = target;
+        LocalPose r;
         const auto seen = std::find(oldPaths.begin(), oldPaths.end(), path);
         const auto at = static_cast<std::size_t>(seen - oldPaths.begin());
         const Bone* before = at < old.size() ? &old[at] : nullptr;
         if (before && before->target == b.target) {
-            b.rest = before->rest;
+            r = (*oldRest)[at];
         } else if (target) {
             const Transform& t = target->transform();
-            b.rest.position = t.localPosition();
-            b.rest.rotation = t.localRotation();
-            b.rest.scale = t.localScale();
+            r.position = t.localPosition();
+            r.rotation = t.localRotation();
+            r.scale = t.localScale();
         } else {
             controller_->reportOnce("bone:" + path, "Animator on \"" + owner.name() + "\": no child \"" +
                                                         path + "\" to animate");
         }
         bones_.push_back(b);
+        rest.push_back(r);
     }
-    pose_.resize(bones_.size());
-    for (std::size_t i = 0; i < bones_.size(); ++i)
-        pose_[i] = bones_[i].rest;
-    frozen_ = pose_;
+    rest_ = shareRest(*layout_, std::move(rest));
+    frozen_ = *rest_;
     bound_ = true;
 }
 
@@ -418,8 +451,8 @@ void Animator::jump(int state, float normalizedTime, float fadeSeconds) {
     if (fading_) {
         // Interrupting a fade: blend on from the pose shown at this moment.
         if (!bound_) syncLayout();
-        evaluate(scratchA_);
-        frozen_.swap(scratchA_);
+        evaluate(gRoom.shown);
+        frozen_ = gRoom.shown;
         current_ = next_;
         frozenSource_ = true;
     }
@@ -542,9 +575,7 @@ bool Animator::dispatch(const AnimatorController& controller, const AnimationCli
 }
 
 void Animator::sample(const Playback& p, std::vector<LocalPose>& out) const {
-    out.resize(bones_.size());
-    for (std::size_t i = 0; i < bones_.size(); ++i)
-        out[i] = bones_[i].rest;
+    out.assign(rest_->begin(), rest_->end());
     const AnimatorState* state = stateAt(p.state);
     if (!state || !state->clip || static_cast<std::size_t>(p.state) >= layout_->trackBone.size()) return;
     const std::vector<PoseTrack>& tracks = state->clip->tracks();
@@ -558,22 +589,22 @@ void Animator::sample(const Playback& p, std::vector<LocalPose>& out) const {
     }
 }
 
-void Animator::evaluate(std::vector<LocalPose>& out) {
+void Animator::evaluate(std::vector<LocalPose>& out) const {
     if (!fading_) {
         sample(current_, out);
         return;
     }
     const std::vector<LocalPose>* source = &frozen_;
     if (!frozenSource_ || frozen_.size() != bones_.size()) {
-        sample(current_, scratchA_);
-        source = &scratchA_;
+        sample(current_, gRoom.from);
+        source = &gRoom.from;
     }
-    sample(next_, scratchB_);
+    sample(next_, gRoom.to);
     const float w = transitionWeight();
     out.resize(bones_.size());
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         const LocalPose& a = (*source)[i];
-        const LocalPose& b = scratchB_[i];
+        const LocalPose& b = gRoom.to[i];
         LocalPose& o = out[i];
         o.position = glm::mix(a.position, b.position, w);
         o.rotation = glm::normalize(glm::slerp(a.rotation, b.rotation, w));
@@ -582,12 +613,10 @@ void Animator::evaluate(std::vector<LocalPose>& out) {
 }
 
 void Animator::prefetchRecords() const {
-    // What every step reads and writes besides the animator itself, each in
-    // a block of its own: the parameter values, the bone records and the pose
-    // the step writes.
+    // What every step reads besides the animator itself, each in a block of
+    // its own: the parameter values and the bone records.
     prefetchBytes(values_.data(), values_.size() * sizeof(Value), false);
     prefetchBytes(bones_.data(), bones_.size() * sizeof(Bone), false);
-    prefetchBytes(pose_.data(), pose_.size() * sizeof(LocalPose), true);
 }
 
 void Animator::prefetchBoneTransforms() const {
@@ -604,15 +633,16 @@ void Animator::prefetchBoneTransforms() const {
 
 void Animator::applyPose() {
     if (bones_.empty()) return;
-    evaluate(pose_);
+    const std::vector<LocalPose>& shown = gRoom.shown;
+    evaluate(gRoom.shown);
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         GameObject* target = bones_[i].target.get();
         if (!target) continue;
         Transform& t = target->transform();
         const std::uint8_t channels = bones_[i].channels;
-        if (channels & kChannelPosition) t.setLocalPosition(pose_[i].position);
-        if (channels & kChannelRotation) t.setLocalRotation(pose_[i].rotation);
-        if (channels & kChannelScale) t.setLocalScale(pose_[i].scale);
+        if (channels & kChannelPosition) t.setLocalPosition(shown[i].position);
+        if (channels & kChannelRotation) t.setLocalRotation(shown[i].rotation);
+        if (channels & kChannelScale) t.setLocalScale(shown[i].scale);
     }
 }
 

@@ -126,10 +126,10 @@ public:
     // active and enabled.
     void advance(float seconds);
 
-    // The pose this animator shows for bone i of the controller's layout (for
-    // tests and tools); nullptr before the first step or out of range. While
-    // posing is off it is the last pose shown before.
-    [[nodiscard]] const LocalPose* bonePose(std::size_t i) const noexcept;
+    // The pose the animator's playback shows now, one entry for each bone of
+    // the controller's layout (for tests and tools); empty before the first
+    // step. Worked out on each call, the same whether posing is on or off.
+    [[nodiscard]] std::vector<LocalPose> pose() const;
 
 protected:
     void onEnable() override;
@@ -148,12 +148,13 @@ private:
         bool flag = false;
     };
     // What every step reads of a bone, kept small and together; its path is
-    // that of the layout the bones were bound with (boneLayout_).
+    // that of the layout the bones were bound with (boneLayout_), its rest
+    // pose is in rest_ at the same place.
     struct Bone {
-        LocalPose rest;
         Ref<GameObject> target;
         std::uint8_t channels = 0;
     };
+    using RestPose = std::vector<LocalPose>;
 
     [[nodiscard]] Value* parameter(std::string_view name, ParameterType type, bool forWriting);
     [[nodiscard]] const Value* parameter(std::string_view name, ParameterType type) const;
@@ -184,7 +185,9 @@ private:
     [[nodiscard]] bool dispatch(const AnimatorController& controller, const AnimationClip& clip,
                                 const AnimationEvent& event, std::uint64_t epoch);
     void sample(const Playback& p, std::vector<LocalPose>& out) const;
-    void evaluate(std::vector<LocalPose>& out);
+    // The pose shown now into out, which must not be one of the shared
+    // working poses that a cross-fade samples its two states into.
+    void evaluate(std::vector<LocalPose>& out) const;
     // Hints for the animation system, which calls them a few animators ahead
     // of the one it steps.
     void prefetchRecords() const;
@@ -195,6 +198,7 @@ private:
     std::shared_ptr<const AnimatorController::Layout> layout_;
     std::vector<Value> values_;
     std::vector<Bone> bones_;
+    std::shared_ptr<const RestPose> rest_; // often shared with other animators (Layout::sharedRest)
     std::shared_ptr<const AnimatorController::Layout> boneLayout_;
     bool bound_ = false;
     Playback current_;
@@ -209,10 +213,7 @@ private:
     // Bumped by anything that replaces the playback from outside a step (play,
     // reset, a new controller), so a step interrupted by an event handler stops.
     std::uint64_t epoch_ = 0;
-    std::vector<LocalPose> pose_; // the pose last shown
     std::vector<LocalPose> frozen_;
-    std::vector<LocalPose> scratchA_;
-    std::vector<LocalPose> scratchB_;
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     std::size_t slot_ = kNoSlot; // place in the animation system's list
 };

@@ -157,6 +157,11 @@ public:
         std::vector<std::uint32_t> conditionStart; // one more than there are transitions
         std::vector<int> anyStateTransitions;
         std::vector<std::vector<int>> stateTransitions; // per state
+        // The rest pose of the bones that the animator bound last with this
+        // layout took. One whose bones rest at the very same values (as every
+        // unit of one kind does) shares it instead of keeping a copy, so a
+        // step reads one copy, warm in the caches, for them all.
+        mutable std::weak_ptr<const std::vector<LocalPose>> sharedRest;
     };
     // Animators hold on to the layout they use, so a change never pulls it
     // from under them.

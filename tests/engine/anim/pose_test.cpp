@@ -2,6 +2,9 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <cmath>
+#include <vector>
+
 namespace anim_test {
 namespace {
 
@@ -71,6 +74,61 @@ TEST_F(PoseTest, ChannelsAStateLeavesAloneShowTheRestPose) {
     frame();
     EXPECT_TRUE(sameRotation(u.arm->transform().localRotation(), armRest)); // the arm comes back
     EXPECT_NEAR(u.arm->transform().localPosition().x, 0.3f, 1e-6f);
+}
+
+// Units of one kind share one copy of their rest pose. A unit whose bones
+// rest elsewhere, even only by the sign of a zero, must still show its own.
+TEST_F(PoseTest, EachUnitShowsItsOwnRestPoseThoughMostShareOne) {
+    auto lift = clip("lift", 1.0f, true);
+    lift->track("body").position(0.0f, {0, 1, 0}).position(1.0f, {0, 1, 0});
+    auto raise = clip("raise", 1.0f, true);
+    raise->track("body/armR").rotation(0.0f, aboutY(60)).rotation(1.0f, aboutY(60));
+    auto c = std::make_shared<AnimatorController>();
+    c->addState("Raise", raise).addState("Lift", lift);
+    struct Case {
+        const char* name;
+        glm::vec3 bodyRest;
+    };
+    const Case cases[] = {{"at the origin", {0, 0, 0}},
+                          {"moved", {1, 2, 3}},
+                          {"at the origin again", {0, 0, 0}},
+                          {"at a negative zero", {-0.0f, 0, 0}}};
+    std::vector<Unit> units;
+    for (const Case& k : cases) {
+        units.push_back(makeUnit(c, k.name));
+        units.back().body->transform().setLocalPosition(k.bodyRest);
+        frame(); // binds this unit while those before are bound already
+    }
+    for (Unit& u : units)
+        u.animator->play("Lift");
+    frame();
+    for (Unit& u : units)
+        u.animator->play("Raise");
+    frame();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const glm::vec3 shown = units[i].body->transform().localPosition();
+        EXPECT_EQ(shown, cases[i].bodyRest);
+        EXPECT_EQ(std::signbit(shown.x), std::signbit(cases[i].bodyRest.x));
+    }
+}
+
+TEST_F(PoseTest, PoseReportsWhatTheBonesShow) {
+    auto c = std::make_shared<AnimatorController>();
+    c->addTrigger("go");
+    c->addState("Low", heldAt("low", 0.0f)).addState("High", heldAt("high", 1.0f));
+    c->addTransition("Low", "High").when("go").duration(0.5f);
+    Unit u = makeUnit(c);
+    u.arm->transform().setLocalRotation(aboutY(30)); // not animated: holds no place in the pose
+    EXPECT_TRUE(u.animator->pose().empty());
+    frame();
+    u.animator->setTrigger("go");
+    for (int i = 0; i < 3; ++i) { // still and then fading
+        frame();
+        const std::vector<engine::anim::LocalPose> pose = u.animator->pose();
+        ASSERT_EQ(pose.size(), 1u);
+        EXPECT_EQ(pose[0].position, u.body->transform().localPosition());
+    }
 }
 
 TEST_F(PoseTest, CrossFadeBlendsByTheFractionOfTheFadePassed) {
