@@ -3,6 +3,7 @@
 #include <glm/ext/scalar_constants.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine::anim {
@@ -137,6 +138,7 @@ AnimationClip& AnimationClip::addEvent(AnimationEvent event) {
 }
 
 AnimationClip::TrackBuilder AnimationClip::track(std::string_view path) {
+    forgetSamples();
     for (std::size_t i = 0; i < tracks_.size(); ++i)
         if (tracks_[i].path == path) return TrackBuilder(*this, i);
     PoseTrack t;
@@ -151,6 +153,25 @@ const PoseTrack* AnimationClip::findTrack(std::string_view path) const noexcept 
     return nullptr;
 }
 
+const LocalPose* AnimationClip::sampleTracks(float time) const {
+    const auto bits = std::bit_cast<std::uint32_t>(time);
+    const std::size_t n = tracks_.size();
+    for (std::size_t i = 0; i < remembered_; ++i)
+        if (rememberedTimes_[i] == bits) return rememberedPoses_.data() + i * n;
+    if (remembered_ == 0) {
+        nextSlot_ = 0;
+        rememberedPoses_.resize(kRememberedTimes * n);
+    }
+    const std::size_t slot = nextSlot_;
+    nextSlot_ = (nextSlot_ + 1) % kRememberedTimes;
+    remembered_ = std::max(remembered_, slot + 1);
+    rememberedTimes_[slot] = bits;
+    LocalPose* out = rememberedPoses_.data() + slot * n;
+    for (std::size_t k = 0; k < n; ++k)
+        tracks_[k].sample(time, out[k]);
+    return out;
+}
+
 float AnimationClip::sampleTime(double playTime) const noexcept {
     if (playTime <= 0.0) return 0.0f;
     const double len = effectiveLength();
@@ -160,11 +181,13 @@ float AnimationClip::sampleTime(double playTime) const noexcept {
 }
 
 AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::position(float time, const glm::vec3& value) {
+    clip_.forgetSamples();
     insertKey(track().position, time, value);
     return *this;
 }
 
 AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::rotation(float time, const glm::quat& value) {
+    clip_.forgetSamples();
     PoseTrack& t = track();
     insertKey(t.rotation, time, glm::normalize(value));
     t.rotationSpans.clear();
@@ -179,6 +202,7 @@ AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::rotationEuler(float ti
 }
 
 AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::scale(float time, const glm::vec3& value) {
+    clip_.forgetSamples();
     insertKey(track().scale, time, value);
     return *this;
 }

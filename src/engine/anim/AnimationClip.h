@@ -16,6 +16,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -108,12 +110,32 @@ public:
     // began, growing without bound) shows: wrapped when looping, else clamped.
     [[nodiscard]] float sampleTime(double playTime) const noexcept;
 
+    // Every track sampled at time: one pose per track, in the order of
+    // tracks(), of which the channels the track keys hold its values (as
+    // PoseTrack::sample writes them). Units of one kind that play in step ask
+    // for the same time many times a frame, so the clip remembers the values
+    // at the last few times asked for and hands them out again. The pointer
+    // holds until the next call or change to the clip.
+    [[nodiscard]] const LocalPose* sampleTracks(float time) const;
+
 private:
+    // Drops the remembered samples (the keys changed).
+    void forgetSamples() const noexcept { remembered_ = 0; }
+
     std::string name_;
     float length_;
     bool looping_;
     std::vector<AnimationEvent> events_;
     std::vector<PoseTrack> tracks_;
+    // What sampleTracks remembers: slot i holds the time rememberedTimes_[i]
+    // (its bits, so that 0 and -0 stay apart) and the tracks' values at it
+    // from rememberedPoses_[i * tracks_.size()]. The slots fill in order and
+    // then the oldest is reused. The engine runs on one thread.
+    static constexpr std::size_t kRememberedTimes = 8;
+    mutable std::array<std::uint32_t, kRememberedTimes> rememberedTimes_{};
+    mutable std::size_t remembered_ = 0; // slots in use
+    mutable std::size_t nextSlot_ = 0;   // the slot the next new time takes
+    mutable std::vector<LocalPose> rememberedPoses_;
 };
 
 // The rotation Transform::setLocalEulerAngles makes from degrees (x, y, z).

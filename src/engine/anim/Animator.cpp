@@ -578,14 +578,19 @@ void Animator::sample(const Playback& p, std::vector<LocalPose>& out) const {
     out.assign(rest_->begin(), rest_->end());
     const AnimatorState* state = stateAt(p.state);
     if (!state || !state->clip || static_cast<std::size_t>(p.state) >= layout_->trackBone.size()) return;
-    const std::vector<PoseTrack>& tracks = state->clip->tracks();
+    const AnimationClip& clip = *state->clip;
+    const std::vector<PoseTrack>& tracks = clip.tracks();
     const std::vector<int>& map = layout_->trackBone[static_cast<std::size_t>(p.state)];
-    const float t = state->clip->sampleTime(p.time);
+    const LocalPose* sampled = clip.sampleTracks(clip.sampleTime(p.time));
     const std::size_t n = std::min(tracks.size(), map.size());
     for (std::size_t k = 0; k < n; ++k) {
         const int b = map[k];
-        if (b >= 0 && static_cast<std::size_t>(b) < out.size())
-            tracks[k].sample(t, out[static_cast<std::size_t>(b)]);
+        if (b < 0 || static_cast<std::size_t>(b) >= out.size()) continue;
+        LocalPose& o = out[static_cast<std::size_t>(b)];
+        const std::uint8_t channels = tracks[k].channels();
+        if (channels & kChannelPosition) o.position = sampled[k].position;
+        if (channels & kChannelRotation) o.rotation = sampled[k].rotation;
+        if (channels & kChannelScale) o.scale = sampled[k].scale;
     }
 }
 

@@ -150,6 +150,81 @@ TEST(AnimationClip, RotationSamplesMatchSlerpBitForBit) {
     }
 }
 
+// The channels of the pose sampleTracks gives for track k, bit for bit
+// against the track's own sample at that time.
+void expectTracksSampledAt(const AnimationClip& c, float time) {
+    SCOPED_TRACE(time);
+    const LocalPose* sampled = c.sampleTracks(time);
+    for (std::size_t k = 0; k < c.tracks().size(); ++k) {
+        SCOPED_TRACE(c.tracks()[k].path);
+        LocalPose own;
+        c.tracks()[k].sample(time, own);
+        const std::uint8_t channels = c.tracks()[k].channels();
+        if (channels & engine::anim::kChannelPosition) {
+            EXPECT_EQ(sampled[k].position, own.position);
+        }
+        if (channels & engine::anim::kChannelRotation) {
+            EXPECT_EQ(sampled[k].rotation, own.rotation);
+        }
+        if (channels & engine::anim::kChannelScale) {
+            EXPECT_EQ(sampled[k].scale, own.scale);
+        }
+    }
+}
+
+// The clip remembers a few times sampled: asked again, new, or long
+// forgotten, a time gets the values that belong to it.
+TEST(AnimationClip, SampledTracksAreTheTracksOwnWhateverWasAskedBefore) {
+    AnimationClip c("walk", 1.0f, true);
+    c.track("body").position(0.0f, {0, 0, 0}).position(1.0f, {0, 1, 0}).rotationEuler(0.0f, {0, 0, 0});
+    c.track("body").rotationEuler(1.0f, {0, 90, 0});
+    c.track("body/armR").scale(0.0f, {1, 1, 1}).scale(0.5f, {2, 2, 2});
+    // Twelve times, more than are remembered, then back over them.
+    std::vector<float> times;
+    for (int i = 0; i < 12; ++i)
+        times.push_back(static_cast<float>(i) / 12.0f);
+    for (int round = 0; round < 2; ++round)
+        for (float time : times) {
+            expectTracksSampledAt(c, time);
+            expectTracksSampledAt(c, time); // straight away again
+        }
+    for (float time : {0.25f, 0.0f, 0.9f, 0.25f, -0.0f, 0.9f})
+        expectTracksSampledAt(c, time);
+}
+
+TEST(AnimationClip, SampledTracksFollowTheKeysChangedSince) {
+    struct Case {
+        const char* name;
+        void (*change)(AnimationClip&);
+    };
+    const Case cases[] = {
+        {"a key replaced",
+         [](AnimationClip& c) {
+             c.track("body").position(0.5f, {0, 4, 0});
+         }},
+        {"a rotation key added",
+         [](AnimationClip& c) {
+             c.track("body").rotationEuler(0.2f, {10, 0, 0});
+         }},
+        {"a scale key added",
+         [](AnimationClip& c) {
+             c.track("body").scale(0.0f, {3, 3, 3});
+         }},
+        {"a track added",
+         [](AnimationClip& c) {
+             c.track("body/head").position(0.0f, {0, 2, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AnimationClip c("walk", 1.0f, true);
+        c.track("body").position(0.0f, {0, 0, 0}).position(0.5f, {0, 1, 0}).rotationEuler(0.0f, {0, 0, 0});
+        expectTracksSampledAt(c, 0.5f);
+        k.change(c);
+        expectTracksSampledAt(c, 0.5f);
+    }
+}
+
 TEST(AnimationClip, EulerKeysMatchTheTransformConvention) {
     GameObject* probe = nullptr;
     testsupport::TestEngine t;
