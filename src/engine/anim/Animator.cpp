@@ -618,9 +618,7 @@ void Animator::evaluate(std::vector<LocalPose>& out) const {
 }
 
 void Animator::prefetchRecords() const {
-    // What every step reads besides the animator itself, each in a block of
-    // its own: the parameter values and the bone records.
-    prefetchBytes(values_.data(), values_.size() * sizeof(Value), false);
+    // What every step reads besides the animator itself: the bone records.
     prefetchBytes(bones_.data(), bones_.size() * sizeof(Bone), false);
 }
 

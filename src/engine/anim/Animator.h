@@ -27,6 +27,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -147,6 +148,36 @@ private:
         int integer = 0;
         bool flag = false;
     };
+    // The parameters' values, one for each of the controller's parameters in
+    // its order. The first few sit in the animator itself: every step and
+    // the units' every-step setters read them, and units' controllers have
+    // no more, so they cost no cache line of their own. Any beyond live on
+    // the heap.
+    class Values {
+    public:
+        [[nodiscard]] std::size_t size() const noexcept { return size_; }
+        Value& operator[](std::size_t i) noexcept { return i < kNear ? near_[i] : far_[i - kNear]; }
+        const Value& operator[](std::size_t i) const noexcept {
+            return i < kNear ? near_[i] : far_[i - kNear];
+        }
+        void push_back(const Value& v) {
+            if (size_ < kNear)
+                near_[size_] = v;
+            else
+                far_.push_back(v);
+            ++size_;
+        }
+        void clear() noexcept {
+            far_.clear();
+            size_ = 0;
+        }
+
+    private:
+        static constexpr std::size_t kNear = 4;
+        std::array<Value, kNear> near_{};
+        std::vector<Value> far_;
+        std::size_t size_ = 0;
+    };
     // What every step reads of a bone, kept small and together; its path is
     // that of the layout the bones were bound with (boneLayout_), its rest
     // pose is in rest_ at the same place.
@@ -195,8 +226,8 @@ private:
     void applyPose();
 
     std::shared_ptr<const AnimatorController> controller_;
+    Values values_;
     std::shared_ptr<const AnimatorController::Layout> layout_;
-    std::vector<Value> values_;
     std::vector<Bone> bones_;
     std::shared_ptr<const RestPose> rest_; // often shared with other animators (Layout::sharedRest)
     std::shared_ptr<const AnimatorController::Layout> boneLayout_;

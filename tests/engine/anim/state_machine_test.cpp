@@ -1,5 +1,8 @@
 #include "AnimTestSupport.h"
 
+#include <string>
+#include <vector>
+
 namespace anim_test {
 namespace {
 
@@ -244,6 +247,43 @@ TEST_F(StateMachineTest, NumberConditions) {
         EXPECT_EQ(u.animator->currentStateName(), k.taken ? "B" : "A");
         engine::destroy(u.object);
     }
+}
+
+// An animator holds the first few values in itself and the rest apart: each
+// parameter, on either side of that line, keeps its own value, is what the
+// conditions test, and starts over from its default on reset.
+TEST_F(StateMachineTest, EveryParameterKeepsItsOwnValueHoweverMany) {
+    constexpr int kCount = 7;
+    auto name = [](int i) { return "p" + std::to_string(i); };
+    auto c = std::make_shared<AnimatorController>();
+    for (int i = 0; i < kCount; ++i)
+        c->addInt(name(i), i * 10);
+    c->addState("A", nullptr).addState("B", nullptr);
+    c->addTransition("A", "B").whenEquals(name(0), 1).whenEquals(name(kCount - 1), 66);
+    Unit u = makeUnit(c);
+    auto expectValues = [&](auto valueOf) {
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_EQ(u.animator->getInteger(name(i)), valueOf(i)) << name(i);
+    };
+    expectValues([](int i) { return i * 10; });
+    // Every other one through a key, which reaches the values another way.
+    std::vector<std::string> names;
+    for (int i = 0; i < kCount; ++i)
+        names.push_back(name(i));
+    auto set = [](int i) { return i == 0 ? 1 : i * 11; };
+    for (int i = 0; i < kCount; ++i) {
+        engine::anim::ParameterKey key{names[static_cast<std::size_t>(i)]};
+        if (i % 2 == 0)
+            u.animator->setInteger(name(i), set(i));
+        else
+            for (int value : {-1, set(i)}) // the second finds its place remembered
+                u.animator->setInteger(key, value);
+    }
+    expectValues(set);
+    frame();
+    EXPECT_EQ(u.animator->currentStateName(), "B");
+    u.animator->reset();
+    expectValues([](int i) { return i * 10; });
 }
 
 TEST_F(StateMachineTest, ConditionsChangedAfterTheStartCountFromTheNextStep) {
