@@ -524,11 +524,8 @@ void Crowd::gatherNeighbours() {
         if (maxN == 0) continue;
         const float px = a.pos.x, pz = a.pos.z;
         const int cx = cellX(px), cz = cellZ(pz);
-        auto scanCell = [&](int x, int z) {
-            if (x < 0 || z < 0 || x >= gridW_ || z >= gridH_) return;
-            const int cell = z * gridW_ + x;
-            const int end = cellStart_[static_cast<std::size_t>(cell) + 1];
-            for (int k = cellStart_[static_cast<std::size_t>(cell)]; k < end; ++k) {
+        auto scanRange = [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) {
                 const float dx = cellPosX_[static_cast<std::size_t>(k)] - px;
                 const float dz = cellPosZ_[static_cast<std::size_t>(k)] - pz;
                 const float d = dx * dx + dz * dz;
@@ -547,6 +544,22 @@ void Crowd::gatherNeighbours() {
                 a.neiDistSq[slot] = d;
             }
         };
+        auto scanCell = [&](int x, int z) {
+            if (x < 0 || z < 0 || x >= gridW_ || z >= gridH_) return;
+            const auto cell = static_cast<std::size_t>(z * gridW_ + x);
+            scanRange(cellStart_[cell], cellStart_[cell + 1]);
+        };
+        // The cells x0 to x1 of row z, cut to the grid, as one stretch of the
+        // sorted agents: the cells of a row come one after another.
+        auto rowRun = [&](int x0, int x1, int z, int& begin, int& end) {
+            begin = end = 0;
+            x0 = std::max(x0, 0);
+            x1 = std::min(x1, gridW_ - 1);
+            if (z < 0 || z >= gridH_ || x0 > x1) return;
+            const auto row = static_cast<std::size_t>(z * gridW_);
+            begin = cellStart_[row + static_cast<std::size_t>(x0)];
+            end = cellStart_[row + static_cast<std::size_t>(x1) + 1];
+        };
         // Distances from the agent to its own cell's sides: everyone not yet
         // seen after `ring` rings is at least ring cells plus the nearest of
         // these away.
@@ -558,9 +571,19 @@ void Crowd::gatherNeighbours() {
             const float seen = static_cast<float>(ring - 1) * gridCell_ + edge;
             if (a.nneis == maxN && a.neiDistSq[maxN - 1] <= seen * seen) break;
             if (seen >= range) break;
-            for (int x = cx - ring; x <= cx + ring; ++x) {
-                scanCell(x, cz - ring);
-                scanCell(x, cz + ring);
+            // A ring's top and bottom rows are looked at cell by cell in turn;
+            // when one of them is empty that is the other row in one stretch.
+            int topBegin, topEnd, bottomBegin, bottomEnd;
+            rowRun(cx - ring, cx + ring, cz - ring, topBegin, topEnd);
+            rowRun(cx - ring, cx + ring, cz + ring, bottomBegin, bottomEnd);
+            if (topBegin == topEnd || bottomBegin == bottomEnd) {
+                scanRange(topBegin, topEnd);
+                scanRange(bottomBegin, bottomEnd);
+            } else {
+                for (int x = cx - ring; x <= cx + ring; ++x) {
+                    scanCell(x, cz - ring);
+                    scanCell(x, cz + ring);
+                }
             }
             for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
                 scanCell(cx - ring, z);

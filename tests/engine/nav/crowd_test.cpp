@@ -1,5 +1,7 @@
 #include "NavTestSupport.h"
 
+#include <glm/gtc/constants.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -324,6 +326,34 @@ TEST(CrowdPriority, OnOverlapTheHigherNumberIsPushedTheWholeWay) {
     // Equals share it.
     EXPECT_NEAR(crowd.position(x).x, 4.8f, 0.01f);
     EXPECT_NEAR(crowd.position(y).x, 5.6f, 0.01f);
+}
+
+// Two equals half a metre apart push each other apart whichever way one lies
+// from the other, wherever they stand across the neighbour grid's cells, out
+// to the corners of the field (the last cells of the grid).
+TEST(CrowdPushes, OverlappingNeighboursAreFoundInEveryDirection) {
+    auto mesh = buildMesh(field());
+    CrowdSettings s;
+    s.avoidance = false;
+    s.maxAgents = 2;
+    const glm::vec2 bases[] = {{0.0f, 0.0f}, {-13.0f, -28.5f}, {13.0f, 28.5f}, {13.0f, -28.5f}};
+    for (const glm::vec2& base : bases)
+        for (int dir = 0; dir < 8; ++dir)
+            for (int shift = 0; shift < 20; ++shift) {
+                const float turn = static_cast<float>(dir) * glm::quarter_pi<float>();
+                // Inward from the corner, across a cell and its sides.
+                const float along = 0.05f * static_cast<float>(shift);
+                const glm::vec3 p{base.x - std::copysign(along, base.x), 0.0f,
+                                  base.y - std::copysign(along, base.y)};
+                const glm::vec3 q = p + 0.5f * glm::vec3(std::cos(turn), 0.0f, std::sin(turn));
+                SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.z << " toward " << dir);
+                Crowd crowd(mesh, s);
+                const auto a = crowd.addAgent(p, soldier());
+                const auto b = crowd.addAgent(q, soldier());
+                ASSERT_LT(flatDistance(crowd.position(a), crowd.position(b)), 0.51f);
+                crowd.step(kDt);
+                EXPECT_GT(flatDistance(crowd.position(a), crowd.position(b)), 0.79f);
+            }
 }
 
 // The same run twice gives the same positions, to the bit.
