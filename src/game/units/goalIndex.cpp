@@ -116,19 +116,25 @@ void goalIndex::build(Snapshot& s, const unitLinks::Group& group) {
     s.listed.clear();
     for (const auto& member : group)
         s.listed.push_back(member.id());
-    std::vector<Entry> eligible;
-    eligible.reserve(group.size());
+    // The scratch lists keep their room from one build to the next, and each
+    // member's cell is worked out once.
+    std::vector<Entry>& eligible = s.eligible;
+    std::vector<glm::ivec2>& cellXZ = s.cellXZ;
+    eligible.clear();
+    cellXZ.clear();
     int minX = std::numeric_limits<int>::max(), minZ = minX, maxX = std::numeric_limits<int>::min(),
         maxZ = maxX;
     for (std::size_t i = 0; i < group.size(); ++i) {
         engine::GameObject* m = group[i].get();
         if (!m || !soldierControl::isFullSize(*m)) continue;
         const glm::vec3 p = m->transform().position();
+        const glm::ivec2 cell{cellOf(p.x), cellOf(p.z)};
         eligible.push_back({p, static_cast<std::uint32_t>(i), group[i]});
-        minX = std::min(minX, cellOf(p.x));
-        maxX = std::max(maxX, cellOf(p.x));
-        minZ = std::min(minZ, cellOf(p.z));
-        maxZ = std::max(maxZ, cellOf(p.z));
+        cellXZ.push_back(cell);
+        minX = std::min(minX, cell.x);
+        maxX = std::max(maxX, cell.x);
+        minZ = std::min(minZ, cell.y);
+        maxZ = std::max(maxZ, cell.y);
     }
     if (eligible.empty()) {
         s.width = s.height = 0;
@@ -140,15 +146,23 @@ void goalIndex::build(Snapshot& s, const unitLinks::Group& group) {
     s.width = maxX - minX + 1;
     s.height = maxZ - minZ + 1;
     const std::size_t cells = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
+    // From here on a member's cell is its number in the grid, row by row.
+    std::vector<std::uint32_t>& cellNo = s.cellNo;
+    cellNo.resize(eligible.size());
+    for (std::size_t k = 0; k < eligible.size(); ++k)
+        cellNo[k] = static_cast<std::uint32_t>(static_cast<std::size_t>(cellXZ[k].y - minZ) *
+                                                   static_cast<std::size_t>(s.width) +
+                                               static_cast<std::size_t>(cellXZ[k].x - minX));
     s.cellStart.assign(cells + 1, 0);
-    for (const Entry& e : eligible)
-        ++s.cellStart[cellIndex(s, e.pos) + 1];
+    for (const std::uint32_t c : cellNo)
+        ++s.cellStart[c + 1];
     for (std::size_t c = 0; c < cells; ++c)
         s.cellStart[c + 1] += s.cellStart[c];
     s.entries.resize(eligible.size());
-    std::vector<std::uint32_t> fill(s.cellStart.begin(), s.cellStart.end() - 1);
-    for (const Entry& e : eligible)
-        s.entries[fill[cellIndex(s, e.pos)]++] = e; // list order kept per cell
+    std::vector<std::uint32_t>& fill = s.fill;
+    fill.assign(s.cellStart.begin(), s.cellStart.end() - 1);
+    for (std::size_t k = 0; k < eligible.size(); ++k)
+        s.entries[fill[cellNo[k]]++] = eligible[k]; // list order kept per cell
 }
 
 engine::GameObject* goalIndex::nearest(const unitLinks::Group& group, const glm::vec3& from) {

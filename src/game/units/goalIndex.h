@@ -55,6 +55,10 @@ private:
         std::vector<std::uint32_t> cellStart; // width * height + 1 offsets into entries
         std::vector<Entry> entries;           // by cell
         std::vector<engine::ObjectId> listed; // the list when built: a member's rank is its place here
+        // Scratch room of build, kept so that a rebuild allocates nothing.
+        std::vector<Entry> eligible;
+        std::vector<glm::ivec2> cellXZ;
+        std::vector<std::uint32_t> cellNo, fill;
     };
     static std::array<Snapshot, 4>& snapshots();
     static Snapshot& snapshotFor(const unitLinks::Group& group);
