@@ -8,6 +8,9 @@
 #include "game/data/LogiTool.h"
 #include "game/data/soliderDataManager.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 // The anchor "HpProGrass" anywhere below the unit (the unit itself without one).
@@ -38,6 +41,7 @@ void soliderHpUI::initComponent(engine::GameObject* unit, engine::Camera* camera
     for (std::size_t i = 0; i < self.childCount() && i < 2; ++i)
         self.child(i)->setActive(false);
     fill_.reset();
+    shareShown_ = false;
     if (force >= 0 && static_cast<std::size_t>(force) < self.childCount()) {
         // The side's fill image: its child "fill" when it has one, else its own image.
         engine::GameObject* side = self.child(static_cast<std::size_t>(force));
@@ -58,16 +62,27 @@ void soliderHpUI::freshPos() {
     // Where the unit's anchor is on the screen, in the bar's parent (the same
     // as LogiTool::modelToUIPos and placing there, with one rectangle).
     if (const engine::Camera* camera = engine::Camera::main()) {
-        const glm::vec3 screen =
-            camera->worldToScreenPoint((anchor_ ? anchor_.get() : unit)->transform().position());
+        // The anchor is looked up once: each look-up is a trip to the object table.
+        engine::GameObject* anchor = anchor_.get();
+        const glm::vec3 screen = camera->worldToScreenPoint((anchor ? anchor : unit)->transform().position());
         engine::ui::setScreenPosition(gameObject(), {screen.x, screen.y});
     }
-    auto* fill = fill_.get();
     auto* r = unit->getComponent<roleProperties>();
     soliderDataManager* data = soliderDataManager::Instance.get();
-    if (!fill || !r || !data) return;
+    if (!r || !data) return;
     const int index = static_cast<int>(r->Attribute.ID) - 1;
     if (index < 0 || static_cast<std::size_t>(index) >= data->initData.size()) return;
     const float base = data->initData[static_cast<std::size_t>(index)].HP;
-    if (base > 0.0f) fill->setFillAmount(r->Attribute.HP / base);
+    if (base > 0.0f) showShare(r->Attribute.HP / base);
+}
+
+void soliderHpUI::showShare(float share) {
+    // Bit for bit, so the fill holds exactly what setting it again would give.
+    if (shareShown_ && std::bit_cast<std::uint32_t>(share) == std::bit_cast<std::uint32_t>(shownShare_))
+        return;
+    engine::ui::Image* fill = fill_.get();
+    if (!fill) return;
+    fill->setFillAmount(share);
+    shownShare_ = share;
+    shareShown_ = true;
 }

@@ -38,8 +38,14 @@ public:
     [[nodiscard]] static bool following() noexcept { return following_; }
 
 private:
+    void showShare(float share);
+
     static inline bool following_ = true;
     int force_ = 0;
     engine::Ref<engine::GameObject> anchor_; // the unit's "HpProGrass", found once per unit
     engine::Ref<engine::ui::Image> fill_;    // the side's fill, found once per unit
+    // The share last given to the fill. The bar is the only one to set its
+    // fill, so the same share again changes nothing and the image is left alone.
+    bool shareShown_ = false;
+    float shownShare_ = 0.0f;
 };

@@ -174,6 +174,21 @@ TEST_F(OverlayTest, BarsThatStoppedFollowingCatchUpAtTheirNextFrame) {
     EXPECT_FLOAT_EQ(fillOf(bar, 0), 0.25f);
 }
 
+// The bar leaves its fill alone while the share stays the same, but a bar
+// set up again shows its new unit's share on the new side's fill, even when
+// that share is the one the old side last showed.
+TEST_F(OverlayTest, AReusedBarShowsTheShareOnItsNewSide) {
+    engine::GameObject* first = grown("own_1", 0, {0, 0, 0}, makeAttr("close", 10, 100));
+    engine::Ref<engine::GameObject> bar = ctl(first)->hpPrograss;
+    ASSERT_TRUE(bar);
+    ASSERT_FLOAT_EQ(fillOf(bar.get(), 0), 0.5f);
+    ASSERT_FLOAT_EQ(fillOf(bar.get(), 1), 1.0f) << "the other side's fill as the template made it";
+    ctl(first)->soliderDead();
+    engine::GameObject* second = grown("enemy_1", 1, {0, 0, 0}, makeAttr("close", 10, 100));
+    ASSERT_EQ(ctl(second)->hpPrograss.get(), bar.get()) << "the pool had it back";
+    EXPECT_FLOAT_EQ(fillOf(bar.get(), 1), 0.5f);
+}
+
 TEST_F(OverlayTest, BarsGoBackOnceAndAReusedBarServesItsNewUnit) {
     engine::GameObject* first = grown("own_1", 0, {0, 0, 0}, makeAttr(), true);
     engine::Ref<engine::GameObject> bar = ctl(first)->hpPrograss;
