@@ -83,6 +83,11 @@ bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
         if (!unitC || !goal) return true;
         const ActionType s = unitC->state();
         if (actionControl::unmoved(s)) return true;
+        // A walking unit's side is needed for every report once re-targeting
+        // is possible. Its record is seldom in the cache: asked for before the
+        // goal is looked at, it arrives meanwhile.
+        roleProperties* myRole = s == ActionType::move ? unitC->role.get() : nullptr;
+        const int myForce = myRole ? myRole->force : 0;
         if (s != ActionType::move || !mayRetarget(*unitC, *goal)) {
             // Standing, or walking to a goal that rules re-targeting out:
             // only the goal's report does anything, it starts the attack.
@@ -97,10 +102,8 @@ bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
         // re-targets the unit; until then nothing about the unit changes, so
         // what every report would look up is looked up once.
         engine::GameObject* unit = gameObject().parent();
-        roleProperties* myRole = unitC->role.get();
         if (!unit || !myRole) return true;
         const float R = unitC->reach();
-        const int myForce = myRole->force;
         for (; i < others.size(); ++i) {
             const engine::StayOther& other = others[i];
             if (other.object == goal) {
