@@ -105,14 +105,6 @@ glm::quat eulerDegreesToQuat(const glm::vec3& degrees) noexcept {
                           glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
 }
 
-std::uint8_t PoseTrack::channels() const noexcept {
-    std::uint8_t c = 0;
-    if (!position.empty()) c |= kChannelPosition;
-    if (!rotation.empty()) c |= kChannelRotation;
-    if (!scale.empty()) c |= kChannelScale;
-    return c;
-}
-
 void PoseTrack::sample(float time, LocalPose& pose) const {
     if (!position.empty()) pose.position = sampleVec(position, time);
     if (!rotation.empty()) pose.rotation = sampleQuat(*this, time);

@@ -62,7 +62,11 @@ struct PoseTrack {
     std::vector<Keyframe<glm::vec3>> scale;
     std::vector<RotationSpan> rotationSpans; // span i turns from rotation[i] to rotation[i + 1]
 
-    [[nodiscard]] std::uint8_t channels() const noexcept;
+    [[nodiscard]] std::uint8_t channels() const noexcept {
+        return static_cast<std::uint8_t>((position.empty() ? 0 : kChannelPosition) |
+                                         (rotation.empty() ? 0 : kChannelRotation) |
+                                         (scale.empty() ? 0 : kChannelScale));
+    }
     // Overwrites the channels this track keys with their values at time.
     void sample(float time, LocalPose& pose) const;
 };
