@@ -53,7 +53,8 @@ void soliderHpUI::initComponent(engine::GameObject* unit, engine::Camera* camera
 }
 
 void soliderHpUI::update() {
-    if (following_ && solider) freshPos();
+    // freshPos looks its unit up itself and does nothing once it is gone.
+    if (following_) freshPos();
 }
 
 void soliderHpUI::freshPos() {
