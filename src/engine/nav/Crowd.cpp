@@ -500,8 +500,11 @@ void Crowd::gatherNeighbours() {
         agentCell_[static_cast<std::size_t>(i)] = cell;
         ++cellStart_[static_cast<std::size_t>(cell) + 1];
     }
-    for (int c = 0; c < cells; ++c)
-        cellStart_[static_cast<std::size_t>(c) + 1] += cellStart_[static_cast<std::size_t>(c)];
+    int sum = 0;
+    for (std::size_t c = 1; c <= static_cast<std::size_t>(cells); ++c) {
+        sum += cellStart_[c];
+        cellStart_[c] = sum;
+    }
     scratchCursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (int i : active_) {
         const int cell = agentCell_[static_cast<std::size_t>(i)];
@@ -544,8 +547,7 @@ void Crowd::gatherNeighbours() {
                 a.neiDistSq[slot] = d;
             }
         };
-        auto scanCell = [&](int x, int z) {
-            if (x < 0 || z < 0 || x >= gridW_ || z >= gridH_) return;
+        auto scanCell = [&](int x, int z) { // a cell on the grid
             const auto cell = static_cast<std::size_t>(z * gridW_ + x);
             scanRange(cellStart_[cell], cellStart_[cell + 1]);
         };
@@ -579,15 +581,17 @@ void Crowd::gatherNeighbours() {
             if (topBegin == topEnd || bottomBegin == bottomEnd) {
                 scanRange(topBegin, topEnd);
                 scanRange(bottomBegin, bottomEnd);
-            } else {
-                for (int x = cx - ring; x <= cx + ring; ++x) {
+            } else { // both rows hold someone, so both lie on the grid
+                for (int x = std::max(cx - ring, 0); x <= std::min(cx + ring, gridW_ - 1); ++x) {
                     scanCell(x, cz - ring);
                     scanCell(x, cz + ring);
                 }
             }
-            for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
-                scanCell(cx - ring, z);
-                scanCell(cx + ring, z);
+            // The sides, cut to the grid once.
+            const bool left = cx - ring >= 0, right = cx + ring < gridW_;
+            for (int z = std::max(cz - ring + 1, 0); z <= std::min(cz + ring - 1, gridH_ - 1); ++z) {
+                if (left) scanCell(cx - ring, z);
+                if (right) scanCell(cx + ring, z);
             }
         }
     }
