@@ -69,6 +69,8 @@ constexpr std::size_t kFewStayHearers = 8;
 // when it holds more bodies than this: working out the chord costs about as
 // much as testing a dozen bodies.
 constexpr std::uint32_t kNarrowAbove = 12;
+// Runs of items at most this far apart are tested as one.
+constexpr std::uint32_t kMergeGap = 8;
 
 std::uint32_t layerBit(int layer) noexcept {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
@@ -492,6 +494,16 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
         // another); what touches is written from `base` on.
         const std::size_t base = partners_.size();
         std::size_t kept = 0;
+        // Rows' runs that lie close together in the item list (a thin crowd,
+        // a narrow window) are tested as one run, the few items between them
+        // included: testing an item costs less than a call. Runs never
+        // overlap, so no body is found twice, and one in between that
+        // touches is a partner all the same.
+        std::uint32_t runStart = 0, runEnd = 0;
+        const auto flush = [&] {
+            if (runEnd > runStart)
+                kept += touchingBodies(shape, wants, runStart, runEnd, partners_.data() + base + kept);
+        };
         if (round)
             partners_.resize(base + bodyStart_[static_cast<std::size_t>(lastRow + 1) * columns_] -
                              bodyStart_[static_cast<std::size_t>(firstRow) * columns_]);
@@ -521,9 +533,18 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
                     if (wants & bodyItems_[k].layerBit) testItem(t, bodyItems_[k]);
                 continue;
             }
-            kept += touchingBodies(shape, wants, k0, e, partners_.data() + base + kept);
+            if (runEnd > runStart && k0 <= runEnd + kMergeGap) {
+                runEnd = e;
+                continue;
+            }
+            flush();
+            runStart = k0;
+            runEnd = e;
         }
-        if (round) partners_.resize(base + kept);
+        if (round) {
+            flush();
+            partners_.resize(base + kept);
+        }
     }
     for (const std::uint32_t j : largeBodies_)
         test(j);
