@@ -49,6 +49,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/DefaultInitAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Shapes.h"
@@ -284,7 +285,8 @@ private:
     std::vector<double> medianScratch_;
     std::vector<std::uint32_t> stamp_;
     std::uint32_t stampValue_ = 0;
-    std::vector<std::uint32_t> partners_;
+    // Grown to the most a query could find before it writes them: never cleared.
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> partners_;
     std::vector<std::uint64_t> partnerBits_; // one bit per proxy, clear between triggers
     std::vector<ObjectNote> objectStamp_;
     std::vector<std::uint32_t> proxyNext_; // per proxy: the next on its object, or kUnknown
