@@ -5,10 +5,10 @@
 namespace engine {
 
 void MeshRenderer::onEnable() {
-    render::Registry::add(render::registry().meshRenderers, this);
+    render::registry().meshRenderers.add(this);
 }
 void MeshRenderer::onDisable() {
-    render::Registry::remove(render::registry().meshRenderers, this);
+    render::registry().meshRenderers.remove(this);
 }
 
 } // namespace engine

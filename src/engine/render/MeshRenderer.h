@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/render/RenderRegistry.h"
 
 #include <glm/glm.hpp>
 
@@ -35,9 +36,11 @@ public:
     void onDisable() override;
 
 private:
+    friend class render::OrderedList<MeshRenderer>;
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;
     glm::vec4 tint_{1.0f};
+    std::size_t listSlot_ = render::OrderedList<MeshRenderer>::kUnlisted; // in the registry's list
 };
 
 } // namespace engine

@@ -83,7 +83,7 @@ void Renderer::buildCameraFrame(const Camera& cam, CameraFrame& f) {
     const glm::vec3 eye = f.viewInfo.eye, forward = f.viewInfo.forward;
 
     items_.clear();
-    for (const MeshRenderer* mr : reg.meshRenderers) {
+    for (const MeshRenderer* mr : reg.meshRenderers.items()) {
         if (!mr->mesh() || !mr->material() || !cam.seesLayer(mr->gameObject().layer())) continue;
         render::DrawItem item;
         item.mesh = mr->mesh().get();

@@ -49,25 +49,46 @@ protected:
 };
 
 TEST_F(NullRendererTest, TheRegistryFollowsEnablingDisablingAndDestruction) {
-    auto& reg = render::registry().meshRenderers;
+    auto& list = render::registry().meshRenderers;
+    const auto reg = [&] { return list.items(); };
     GameObject* squad = GameObject::create("Squad");
     MeshRenderer* a = unit(box, red, squad);
     MeshRenderer* b = unit(box, red, squad);
-    EXPECT_EQ(reg, (std::vector<MeshRenderer*>{a, b}));
+    EXPECT_EQ(reg(), (std::vector<MeshRenderer*>{a, b}));
     a->setEnabled(false);
-    EXPECT_EQ(reg, (std::vector<MeshRenderer*>{b}));
+    EXPECT_EQ(reg(), (std::vector<MeshRenderer*>{b}));
     squad->setActive(false);
-    EXPECT_TRUE(reg.empty());
+    EXPECT_TRUE(reg().empty());
     squad->setActive(true);
-    EXPECT_EQ(reg, (std::vector<MeshRenderer*>{b}));
+    EXPECT_EQ(reg(), (std::vector<MeshRenderer*>{b}));
     destroy(&b->gameObject());
-    EXPECT_TRUE(reg.empty());
+    EXPECT_TRUE(reg().empty());
     // Objects built inside a construction join once they wake.
     t.engine.beginConstruction();
     MeshRenderer* c = unit(box, red);
-    EXPECT_TRUE(reg.empty());
+    EXPECT_TRUE(reg().empty());
     t.engine.endConstruction();
-    EXPECT_EQ(reg, (std::vector<MeshRenderer*>{c}));
+    EXPECT_EQ(reg(), (std::vector<MeshRenderer*>{c}));
+}
+
+TEST_F(NullRendererTest, TheRegistryKeepsEnablingOrderWhileRenderersComeAndGo) {
+    // Taking renderers out leaves holes that are closed later; the list read
+    // must always be the enabled ones in the order they were enabled.
+    auto& list = render::registry().meshRenderers;
+    std::vector<MeshRenderer*> r;
+    for (int i = 0; i < 6; ++i)
+        r.push_back(unit(box, red));
+    r[1]->setEnabled(false);
+    r[4]->setEnabled(false);
+    r[1]->setEnabled(true); // back at the end
+    EXPECT_EQ(list.items(), (std::vector<MeshRenderer*>{r[0], r[2], r[3], r[5], r[1]}));
+    // More holes than renderers left: closed at once, and still in order.
+    for (MeshRenderer* m : {r[0], r[2], r[3], r[5]})
+        m->setEnabled(false);
+    r[4]->setEnabled(true);
+    r[2]->setEnabled(true);
+    r[2]->setEnabled(true); // enabling twice lists it once
+    EXPECT_EQ(list.items(), (std::vector<MeshRenderer*>{r[1], r[4], r[2]}));
 }
 
 TEST_F(NullRendererTest, StatisticsCountWhatWouldBeDrawn) {
