@@ -303,7 +303,8 @@ private:
     std::vector<StayRun> stayRuns_;
     std::vector<Component*> receivers_; // components of the objects told this step
     std::vector<Component*> scratch_;   // components of an object told about an ended pair
-    std::vector<StayOther> batch_;      // the others of one run of stays
+    std::vector<StayOther, DefaultInitAllocator<StayOther>>
+        batch_; // the others of one run of stays: written before read
     // Per proxy, apart from the rest so that a run of stays reads little:
     // itself as the other of a stay, and whether some receiver of its object
     // hears stays (valid once its receivers are noted).
