@@ -109,7 +109,10 @@ void soldierControl::FindNewEnemy(const int& otherFoce) {
     if (state() == ActionType::init) return;
     roleProperties* r = role.get();
     if (!r || otherFoce == r->force) return;
-    if (keepsGoalOnNewEnemy()) return;
+    if (keepsGoalOnNewEnemy()) {
+        passByNewEnemies(true); // told late, see goalChanged
+        return;
+    }
     setActGoal();
 }
 
@@ -118,7 +121,15 @@ void soldierControl::goalChanged() {
     // every announcement of a new enemy: the bus need not call them until
     // their goal is dropped or becomes a leader. A goal is destroyed only
     // after its death, which drops it here first (GoalDead).
-    const bool keeps = keepsGoalOnNewEnemy();
+    // A soldier that may re-target must hear the next announcement, so the
+    // bus is told at once. That it keeps its goal is told only when an
+    // announcement reaches it: a soldier drops its goal after each blow and
+    // mostly takes it again straight away, and the bus need not hear of
+    // both each time.
+    if (!keepsGoalOnNewEnemy()) passByNewEnemies(false);
+}
+
+void soldierControl::passByNewEnemies(bool keeps) {
     if (keeps == passedByNewEnemies_) return;
     passedByNewEnemies_ = keeps;
     EventCenter::PassByAll<int>(EventType::CreateSoldier, this, &soldierControl::FindNewEnemy, keeps);

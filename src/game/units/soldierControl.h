@@ -33,5 +33,7 @@ protected:
 private:
     // Whether FindNewEnemy keeps the present goal whatever enemy arrives.
     [[nodiscard]] bool keepsGoalOnNewEnemy() const;
+    // Tells the bus whether to pass FindNewEnemy by, unless it was told so last.
+    void passByNewEnemies(bool keeps);
     bool passedByNewEnemies_ = false; // what the bus was last told
 };

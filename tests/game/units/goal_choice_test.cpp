@@ -117,6 +117,9 @@ TEST_F(UnitsTest, ASoldierHearsTheNextNewEnemyOnceItsSoldierGoalIsDroppedOrALead
         engine::GameObject* other = grown("enemy_far", 1, {x + 8, 0, 0});
         engine::GameObject* me = grown("own", 0, {x, 0, 0});
         ASSERT_EQ(ctl(me)->actGoal.get(), nearest);
+        // Heard while fighting: from now on the bus passes it by, until the change.
+        EventCenter::Broadcast(EventType::CreateSoldier, 1);
+        ASSERT_EQ(ctl(me)->actGoal.get(), nearest);
         row.change(*ctl(me), other);
         EventCenter::Broadcast(EventType::CreateSoldier, 1);
         EXPECT_EQ(ctl(me)->actGoal.get(), row.staysOnOther ? other : nearest);
