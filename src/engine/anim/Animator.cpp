@@ -49,7 +49,9 @@ PoseRoom gRoom;
 // so that sharing one never changes a value written).
 bool sameBits(const std::vector<LocalPose>& a, const std::vector<LocalPose>& b) {
     static_assert(sizeof(LocalPose) == 10 * sizeof(float), "LocalPose is ten floats, no padding");
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(LocalPose)) == 0;
+    // Empty lists may hold no storage at all, and memcmp must not see a null pointer.
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(LocalPose)) == 0);
 }
 
 // The layout's shared rest pose when it is the same as rest, else rest in a
