@@ -131,6 +131,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class SceneManager;
+    friend class PhysicsWorld;
     friend void destroy(GameObject*, float);
     friend void destroy(Component*);
     GameObject(std::string name, Scene* scene);
@@ -164,6 +165,12 @@ private:
     bool destroyed_ = false;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
+    // The physics world's note for the step it was made in: the first of the
+    // colliders on this object, and whether a collider sits on one of its
+    // descendants. Kept here because the world reads the object then anyway.
+    std::uint64_t physicsStep_ = 0;
+    std::uint32_t physicsFirstProxy_ = 0;
+    bool physicsCollidersBelow_ = false;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     struct Lookup {

@@ -133,7 +133,7 @@ void PhysicsWorld::gather() {
     restarted_.clear();
     anyRestarted_ = false;
     const std::uint64_t gather = ++gathers_;
-    startObjectNotes();
+    proxyNext_.clear();
     stayOthers_.clear();
     hearsStay_.clear();
     bodies_.clear();
@@ -189,9 +189,11 @@ void PhysicsWorld::gather() {
         p.id = c->id();
         p.serial = c->creationIndex();
         const auto chain = static_cast<std::uint32_t>(chains_.size());
-        for (const GameObject* o = &object; o; o = o->parent())
+        noteColliderOn(object, index);
+        for (GameObject* o = &object; o; o = o->parent()) {
             chains_.push_back(o->id().index);
-        noteObjects(index, chains_.data() + chain, chains_.size() - chain);
+            if (o != &object) noteOf(*o).physicsCollidersBelow_ = true;
+        }
         lineage_.kin.push_back({object.id().index, static_cast<std::uint32_t>(chains_.size() - chain - 1)});
         lineage_.chain.push_back(chain);
         lineage_.asOther.emplace_back(p.serial, index);
@@ -386,39 +388,27 @@ void PhysicsWorld::Lineage::clear() noexcept {
     asOther.clear();
 }
 
-void PhysicsWorld::startObjectNotes() {
-    if (++objectStep_ == 0) { // after four billion steps: start the stamps over
-        std::fill(objectStamp_.begin(), objectStamp_.end(), ObjectNote{});
-        objectStep_ = 1;
+GameObject& PhysicsWorld::noteOf(GameObject& object) const noexcept {
+    if (object.physicsStep_ != gathers_) {
+        object.physicsStep_ = gathers_;
+        object.physicsFirstProxy_ = kUnknown;
+        object.physicsCollidersBelow_ = false;
     }
-    proxyNext_.clear();
+    return object;
 }
 
-PhysicsWorld::ObjectNote& PhysicsWorld::noteOf(std::uint32_t object) {
-    if (object >= objectStamp_.size())
-        objectStamp_.resize(std::max<std::size_t>(object + 1, objectStamp_.size() * 2));
-    ObjectNote& n = objectStamp_[object];
-    if (n.step != objectStep_) n = {objectStep_, kUnknown, false};
-    return n;
+void PhysicsWorld::noteColliderOn(GameObject& object, std::uint32_t proxy) {
+    GameObject& o = noteOf(object);
+    proxyNext_.push_back(o.physicsFirstProxy_);
+    o.physicsFirstProxy_ = proxy;
 }
 
-void PhysicsWorld::noteObjects(std::uint32_t proxy, const std::uint32_t* chain, std::size_t length) {
-    ObjectNote& own = noteOf(chain[0]);
-    proxyNext_.push_back(own.firstProxy);
-    own.firstProxy = proxy;
-    for (std::size_t k = 1; k < length; ++k)
-        noteOf(chain[k]).collidersBelow = true;
+std::uint32_t PhysicsWorld::firstProxyOn(const GameObject& object) const noexcept {
+    return object.physicsStep_ == gathers_ ? object.physicsFirstProxy_ : kUnknown;
 }
 
-std::uint32_t PhysicsWorld::firstProxyOn(std::uint32_t object) const noexcept {
-    return object < objectStamp_.size() && objectStamp_[object].step == objectStep_
-               ? objectStamp_[object].firstProxy
-               : kUnknown;
-}
-
-bool PhysicsWorld::collidersBelow(std::uint32_t object) const noexcept {
-    return object < objectStamp_.size() && objectStamp_[object].step == objectStep_ &&
-           objectStamp_[object].collidersBelow;
+bool PhysicsWorld::collidersBelow(const GameObject& object) const noexcept {
+    return object.physicsStep_ == gathers_ && object.physicsCollidersBelow_;
 }
 
 inline bool PhysicsWorld::oneBody(std::uint32_t i, std::uint32_t j) const noexcept {
@@ -476,9 +466,9 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
         // With no collider below the trigger's object, the partners of one
         // body with it are exactly the colliders on its own object and its
         // ancestors: their marks are taken out, and the rest need no test.
-        if (!collidersBelow(lineage_.kin[t].object)) {
-            for (std::uint32_t d = 0; d <= myDepth; ++d)
-                for (std::uint32_t p = firstProxyOn(myChain[d]); p != kUnknown; p = proxyNext_[p])
+        if (!collidersBelow(*tp.object)) {
+            for (const GameObject* o = tp.object; o; o = o->parent())
+                for (std::uint32_t p = firstProxyOn(*o); p != kUnknown; p = proxyNext_[p])
                     partnerBits_[p >> 6] &= ~(std::uint64_t{1} << (p & 63));
             for (std::uint32_t w = lo; w <= hi; ++w) {
                 for (std::uint64_t bits = partnerBits_[w]; bits; bits &= bits - 1)

@@ -194,20 +194,12 @@ private:
     void testItem(std::uint32_t t, const Item& item);
     void testExact(std::uint32_t t, std::uint32_t j);
     [[nodiscard]] bool oneBody(std::uint32_t a, std::uint32_t b) const noexcept;
-    // Per object, for this step: the colliders on it, and whether any
-    // collider sits on one of its descendants. Kept by the objects' registry
-    // slots, stamped with the step so that nothing needs clearing.
-    struct ObjectNote {
-        std::uint32_t step = 0;
-        std::uint32_t firstProxy = kUnknown; // then proxyNext_ from there
-        bool collidersBelow = false;
-    };
-    void startObjectNotes();
-    ObjectNote& noteOf(std::uint32_t object);
-    // Notes proxy, whose object and its ancestors are chain[0, length).
-    void noteObjects(std::uint32_t proxy, const std::uint32_t* chain, std::size_t length);
-    [[nodiscard]] std::uint32_t firstProxyOn(std::uint32_t object) const noexcept;
-    [[nodiscard]] bool collidersBelow(std::uint32_t object) const noexcept;
+    // Per object, for this step (noted in the object itself): the colliders
+    // on it, and whether any collider sits on one of its descendants.
+    GameObject& noteOf(GameObject& object) const noexcept; // made fresh for this step
+    void noteColliderOn(GameObject& object, std::uint32_t proxy);
+    [[nodiscard]] std::uint32_t firstProxyOn(const GameObject& object) const noexcept;
+    [[nodiscard]] bool collidersBelow(const GameObject& object) const noexcept;
     // True when no collider stopped taking part since the step began.
     [[nodiscard]] bool calm() const noexcept;
     // The comparison with the last step's pairs, run by run as they are found.
@@ -288,9 +280,7 @@ private:
     // Grown to the most a query could find before it writes them: never cleared.
     std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> partners_;
     std::vector<std::uint64_t> partnerBits_; // one bit per proxy, clear between triggers
-    std::vector<ObjectNote> objectStamp_;
-    std::vector<std::uint32_t> proxyNext_; // per proxy: the next on its object, or kUnknown
-    std::uint32_t objectStep_ = 0;
+    std::vector<std::uint32_t> proxyNext_;   // per proxy: the next on its object, or kUnknown
 
     // The last step's pairs, in runs by their trigger's creation, and within
     // a run by the other's; and this step's, being built.
