@@ -388,7 +388,7 @@ void PhysicsWorld::Lineage::clear() noexcept {
     asOther.clear();
 }
 
-GameObject& PhysicsWorld::noteOf(GameObject& object) const noexcept {
+GameObject& PhysicsWorld::noteOf(GameObject& object) noexcept {
     if (object.physicsStep_ != gathers_) {
         object.physicsStep_ = gathers_;
         object.physicsFirstProxy_ = kUnknown;

@@ -196,7 +196,7 @@ private:
     [[nodiscard]] bool oneBody(std::uint32_t a, std::uint32_t b) const noexcept;
     // Per object, for this step (noted in the object itself): the colliders
     // on it, and whether any collider sits on one of its descendants.
-    GameObject& noteOf(GameObject& object) const noexcept; // made fresh for this step
+    GameObject& noteOf(GameObject& object) noexcept; // made fresh for this step
     void noteColliderOn(GameObject& object, std::uint32_t proxy);
     [[nodiscard]] std::uint32_t firstProxyOn(const GameObject& object) const noexcept;
     [[nodiscard]] bool collidersBelow(const GameObject& object) const noexcept;
