@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RoundScan.h"
 
 #include <algorithm>
 #include <bit>
@@ -45,19 +46,6 @@ std::uint8_t PhysicsWorld::ignoreBit(Report report) noexcept {
 }
 
 namespace {
-
-// Four lanes of floats or of 32-bit integers, for tests over many bodies at
-// once (the compiler's vector extension: SSE on x86, NEON on ARM). The
-// arithmetic per lane is exactly the scalar one.
-constexpr std::uint32_t kLanes = 4;
-using F4 = float __attribute__((vector_size(16)));
-using I4 = std::int32_t __attribute__((vector_size(16)));
-
-template <class V, class T> V load(const T* from) noexcept {
-    V v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-}
 
 // How many colliders ahead the gathering asks for one's memory.
 constexpr std::size_t kGatherAhead = 8;
@@ -319,26 +307,16 @@ void PhysicsWorld::buildGrid() {
     bodyItems_.resize(bodies_.size());
     for (std::size_t k = bodies_.size(); k-- > 0;)
         bodyItems_[--bodyStart_[bodyCell_[k]]] = itemOf(proxies_[bodies_[k]], bodies_[k]);
-    // The same items by field, for the round triggers' test over many at once.
-    // A box among them (rare) is never taken by that test: its radius is NaN.
-    // Padding of four lanes after the last item (no layer, NaN radius), for
-    // the test's last lanes to read.
+    // The same items by field, for the round triggers' scan over many at once.
+    // A box among them (rare) is never taken by that scan: its radius is NaN.
     const std::size_t n = bodyItems_.size();
-    for (auto* v : {&bodyX_, &bodyY_, &bodyZ_, &bodyHalf_})
-        v->assign(n + kLanes, 0.0f);
-    bodyRadius_.assign(n + kLanes, std::numeric_limits<float>::quiet_NaN());
-    bodyLayerBit_.assign(n + kLanes, 0u);
-    bodyIndex_.resize(n + kLanes);
+    bodyColumns_.reset(n);
     gridHasBoxes_ = false;
     for (std::size_t k = 0; k < n; ++k) {
         const Item& item = bodyItems_[k];
-        bodyX_[k] = item.x;
-        bodyY_[k] = item.y;
-        bodyZ_[k] = item.z;
-        bodyRadius_[k] = item.round ? item.radius : std::numeric_limits<float>::quiet_NaN();
-        bodyHalf_[k] = item.halfSegment;
-        bodyLayerBit_[k] = item.layerBit;
-        bodyIndex_[k] = item.index;
+        bodyColumns_.set(k, item.x, item.y, item.z,
+                         item.round ? item.radius : std::numeric_limits<float>::quiet_NaN(), item.halfSegment,
+                         item.layerBit, item.index);
         gridHasBoxes_ = gridHasBoxes_ || !item.round;
     }
 
@@ -547,7 +525,7 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
         };
         if (round)
             partners_.resize(base + bodyStart_[static_cast<std::size_t>(lastRow + 1) * columns_] -
-                             bodyStart_[static_cast<std::size_t>(firstRow) * columns_]);
+                             bodyStart_[static_cast<std::size_t>(firstRow) * columns_] + physics::kScanSlack);
         for (int z = firstRow; z <= lastRow; ++z) {
             const std::size_t row = static_cast<std::size_t>(z) * columns_;
             const std::uint32_t underBox = bodyStart_[row + x1 + 1] - bodyStart_[row + x0];
@@ -593,43 +571,9 @@ void PhysicsWorld::scanBodies(std::uint32_t t) {
 
 std::size_t PhysicsWorld::touchingBodies(const physics::WorldShape& shape, std::uint32_t wants,
                                          std::uint32_t k0, std::uint32_t e, std::uint32_t* out) const {
-    // A round trigger (the usual range sphere) against the round bodies of
-    // items [k0, e): a block at a time, first which touch, four lanes at once
-    // (the last four may read on into the items after e, or the padding
-    // after the last item, and leave those out), then their indices, with no
-    // branch to guess wrong. Boxes never touch there (NaN radius): they are
-    // tested on their own.
-    const float cx = shape.centre.x, cy = shape.centre.y, cz = shape.centre.z;
-    const float tr = shape.radius, th = shape.halfSegment;
-    const auto wanted = static_cast<std::int32_t>(wants);
-    std::size_t kept = 0;
-    std::array<std::uint32_t, kBlock> hit;
-    for (std::uint32_t b0 = k0; b0 < e; b0 += kBlock) {
-        const std::uint32_t count = std::min(kBlock, e - b0);
-        const float* xs = bodyX_.data() + b0;
-        const float* ys = bodyY_.data() + b0;
-        const float* zs = bodyZ_.data() + b0;
-        const float* rs = bodyRadius_.data() + b0;
-        const float* hs = bodyHalf_.data() + b0;
-        const std::uint32_t* bits = bodyLayerBit_.data() + b0;
-        for (std::uint32_t k = 0; k < count; k += kLanes) {
-            const F4 dx = cx - load<F4>(xs + k);
-            const F4 dz = cz - load<F4>(zs + k);
-            const F4 up = cy - load<F4>(ys + k);
-            const F4 above = std::bit_cast<F4>(std::bit_cast<I4>(up) & 0x7fffffff) - (th + load<F4>(hs + k));
-            const F4 dy = above > 0.0f ? above : F4{};
-            const F4 r = tr + load<F4>(rs + k);
-            const I4 lane = static_cast<std::int32_t>(k) + I4{0, 1, 2, 3};
-            const I4 touches = (dx * dx + dy * dy + dz * dz <= r * r) & ((load<I4>(bits + k) & wanted) != 0) &
-                               (lane < static_cast<std::int32_t>(count));
-            std::memcpy(hit.data() + k, &touches, sizeof touches);
-        }
-        const std::uint32_t* indices = bodyIndex_.data() + b0;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            out[kept] = indices[k];
-            kept += hit[k] & 1u;
-        }
-    }
+    const physics::RoundProbe probe{shape.centre.x, shape.centre.y,    shape.centre.z,
+                                    shape.radius,   shape.halfSegment, wants};
+    std::size_t kept = physics::scanRound(bodyColumns_, probe, k0, e, out);
     for (std::uint32_t k = k0; gridHasBoxes_ && k < e; ++k) {
         const Item& item = bodyItems_[k];
         const Proxy& o = proxies_[item.index];

@@ -52,6 +52,7 @@
 #include "engine/core/DefaultInitAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/physics/RoundScan.h"
 #include "engine/physics/Shapes.h"
 
 #include <array>
@@ -186,8 +187,8 @@ private:
     void queryTrigger(std::uint32_t t);
     void scanBodies(std::uint32_t t);
     // Writes to out the bodies among grid items [k0, e) that touch a round
-    // trigger's shape; returns how many. Tested up to kBlock at a time.
-    static constexpr std::uint32_t kBlock = 64;
+    // trigger's shape; returns how many. out has room for physics::kScanSlack
+    // more than the items.
     std::size_t touchingBodies(const physics::WorldShape& shape, std::uint32_t wants, std::uint32_t k0,
                                std::uint32_t e, std::uint32_t* out) const;
     void scanTriggers(std::uint32_t t);
@@ -271,8 +272,7 @@ private:
     std::vector<std::uint32_t> bodyStart_, triggerStart_, bodyCell_;
     std::vector<Item> bodyItems_, triggerItems_;
     // The body items by field (a box's radius is NaN), and whether any is a box.
-    std::vector<float> bodyX_, bodyY_, bodyZ_, bodyRadius_, bodyHalf_;
-    std::vector<std::uint32_t> bodyLayerBit_, bodyIndex_;
+    physics::BodyColumns bodyColumns_;
     bool gridHasBoxes_ = false;
     std::vector<double> medianScratch_;
     std::vector<std::uint32_t> stamp_;
