@@ -681,10 +681,7 @@ void PhysicsWorld::compareRun(std::uint32_t t, std::size_t from) {
     // found without the merge's tests. Looked for again after each change.
     const auto takeStays = [&] {
         if (anyRestarted) return;
-        const std::size_t most = std::min(to - j, wasEnd - i);
-        std::size_t same = 0;
-        while (same < most && now[j + same].serial == was[i + same].serial && was[i + same].entered())
-            now[j + same++].enter();
+        const std::size_t same = physics::takeUnchanged(was + i, now + j, std::min(to - j, wasEnd - i));
         if (same == 0) return;
         goOn(j, j + same);
         i += same;

@@ -52,6 +52,7 @@
 #include "engine/core/DefaultInitAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/physics/PairRun.h"
 #include "engine/physics/RoundScan.h"
 #include "engine/physics/Shapes.h"
 
@@ -120,22 +121,7 @@ private:
         std::uint32_t index;
         std::uint32_t round; // a sphere or capsule (else a box: see its proxy)
     };
-    // A step's pairs come one trigger's run at a time: a run says whose it
-    // is, each pair only who the other is. Small, because a crowded battle
-    // has hundreds of thousands of pairs a step.
-    struct Pair {
-        std::uint32_t serial; // the other collider's creation index
-        // Its proxy in the step that found the pair, and above it one bit:
-        // whether the enter report went out.
-        std::uint32_t otherAndEntered;
-        // Left unset, so that room for a run's pairs costs nothing to make.
-        Pair() noexcept {} // NOLINT(modernize-use-equals-default): = default would zero it
-        Pair(std::uint32_t s, std::uint32_t other) noexcept : serial(s), otherAndEntered(other) {}
-        [[nodiscard]] std::uint32_t second() const noexcept { return otherAndEntered & ~kEnteredBit; }
-        [[nodiscard]] bool entered() const noexcept { return (otherAndEntered & kEnteredBit) != 0; }
-        void enter() noexcept { otherAndEntered |= kEnteredBit; }
-        static constexpr std::uint32_t kEnteredBit = 0x80000000u;
-    };
+    using Pair = physics::RunPair;
     struct Run {
         std::uint32_t serial; // the trigger's creation index
         std::uint32_t first;  // its proxy in the step that found the run
