@@ -49,6 +49,8 @@ namespace {
 
 // How many colliders ahead the gathering asks for one's memory.
 constexpr std::size_t kGatherAhead = 8;
+// How many runs of stays ahead the delivery asks for their hearers' memory.
+constexpr std::size_t kStayRunsAhead = 4;
 // Up to how many colliders that hear stays are looked up in a run of stays,
 // rather than the run read through.
 constexpr std::size_t kFewStayHearers = 8;
@@ -740,7 +742,19 @@ void PhysicsWorld::deliver() {
     // per proxy, so every proxy's receivers are noted before the first run.
     if (!stayRuns_.empty()) noteAllReceivers();
     std::size_t from = 0;
-    for (const StayRun& run : stayRuns_) {
+    for (std::size_t r = 0; r < stayRuns_.size(); ++r) {
+        const StayRun& run = stayRuns_[r];
+        // The components that hear a run lie all over memory, and each run
+        // asks them whether its stays matter: ask for those of a run a few
+        // ahead early.
+        if (r + kStayRunsAhead < stayRuns_.size()) {
+            const Proxy& ahead = proxies_[stayRuns_[r + kStayRunsAhead].first];
+            for (std::uint32_t i = ahead.receivers, e = i + ahead.receiverCount; i < e; ++i) {
+                const char* c = reinterpret_cast<const char*>(receivers_[i]);
+                __builtin_prefetch(c);
+                __builtin_prefetch(c + 64);
+            }
+        }
         if (!deliverStayRun(run.first, from, run.stretchesEnd))
             eachStay(from, run.stretchesEnd, [&](std::uint32_t p) {
                 deliverCurrent(p, run.first, Report::Stay);
