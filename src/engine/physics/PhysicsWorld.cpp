@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -576,6 +575,7 @@ std::size_t PhysicsWorld::touchingBodies(const physics::WorldShape& shape, std::
     const physics::RoundProbe probe{shape.centre.x, shape.centre.y,    shape.centre.z,
                                     shape.radius,   shape.halfSegment, wants};
     std::size_t kept = physics::scanRound(bodyColumns_, probe, k0, e, out);
+    // Boxes, which the scan never takes, one by one after the round bodies.
     for (std::uint32_t k = k0; gridHasBoxes_ && k < e; ++k) {
         const Item& item = bodyItems_[k];
         const Proxy& o = proxies_[item.index];
