@@ -911,8 +911,20 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
 }
 
 void PhysicsWorld::noteAllReceivers() {
-    for (Proxy& p : proxies_)
-        if (p.receivers == kUnknown) noteReceivers(p);
+    // Each note reads the collider's kept list, the list itself and its
+    // object's version, all over memory: ask for them a few proxies ahead,
+    // the list once its collider has come in.
+    const std::size_t n = proxies_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kGatherAhead < n) {
+            const Proxy& ahead = proxies_[i + kGatherAhead];
+            __builtin_prefetch(&ahead.collider->receivers_);
+            __builtin_prefetch(&ahead.object->componentsVersion_);
+        }
+        if (i + kGatherAhead / 2 < n)
+            __builtin_prefetch(proxies_[i + kGatherAhead / 2].collider->receivers_.list.data());
+        if (proxies_[i].receivers == kUnknown) noteReceivers(proxies_[i]);
+    }
     // Only triggers that meet other triggers can be the other of a stay.
     stayHearers_.clear();
     for (std::uint32_t i = 0; i < proxies_.size(); ++i)
