@@ -173,6 +173,8 @@ Crowd::Crowd(std::shared_ptr<const NavMesh> mesh, const CrowdSettings& settings)
     cellPosX_.resize(n);
     cellPosZ_.resize(n);
     bodies_.resize(n);
+    contacts_.reserve(n * static_cast<std::size_t>(settings_.maxNeighbours));
+    contactEnd_.reserve(n);
     pushX_.resize(n);
     pushZ_.resize(n);
     pathBuffer_.resize(static_cast<std::size_t>(settings_.maxPathPolygons));
@@ -835,33 +837,54 @@ void Crowd::loadBodies(glm::vec3 Agent::*where) {
     }
 }
 
+// The pairs the pushes apart work on: for each agent (in the order of
+// active_) the neighbours whose push it takes, with its share and the two
+// radii. Who pushes whom and how hard stays the same over the passes of one
+// step, so it is worked out once instead of once per pass.
+void Crowd::collectContacts() {
+    contacts_.clear();
+    contactEnd_.clear();
+    for (int i : active_) {
+        const Agent& a = agents_[static_cast<std::size_t>(i)];
+        const Body& self = bodies_[static_cast<std::size_t>(i)];
+        for (int k = 0; k < a.nneis; ++k) {
+            const int j = a.neis[k];
+            const Body& b = bodies_[static_cast<std::size_t>(j)];
+            if (!b.active) continue;
+            const float share = pushShare(self.priority, b.priority);
+            if (share == 0.0f) continue;
+            const float rsum = self.radius + b.radius;
+            contacts_.push_back({j, share, rsum, rsum * rsum});
+        }
+        contactEnd_.push_back(static_cast<int>(contacts_.size()));
+    }
+}
+
 // The pushes apart work on the compact bodies: each agent reads up to
 // maxNeighbours others a few times over, and the bodies of a whole crowd stay
 // in the cache where the agents would not.
 void Crowd::resolveCollisions() {
     if (settings_.collisionIterations == 0) return;
     loadBodies(&Agent::cand);
+    collectContacts();
     for (int iter = 0; iter < settings_.collisionIterations; ++iter) {
-        for (int i : active_) {
-            const Agent& a = agents_[static_cast<std::size_t>(i)];
+        std::size_t c = 0;
+        for (std::size_t n = 0; n < active_.size(); ++n) {
+            const int i = active_[n];
             const Body& self = bodies_[static_cast<std::size_t>(i)];
             float dispX = 0.0f, dispZ = 0.0f;
             int contacts = 0;
-            for (int k = 0; k < a.nneis; ++k) {
-                const int j = a.neis[k];
-                const Body& b = bodies_[static_cast<std::size_t>(j)];
-                if (!b.active) continue;
-                const float share = pushShare(self.priority, b.priority);
-                if (share == 0.0f) continue;
-                const float rsum = self.radius + b.radius;
+            for (const auto end = static_cast<std::size_t>(contactEnd_[n]); c < end; ++c) {
+                const Contact& p = contacts_[c];
+                const Body& b = bodies_[static_cast<std::size_t>(p.other)];
                 const float dx = self.x - b.x, dz = self.z - b.z;
                 const float d2 = dx * dx + dz * dz;
-                if (d2 >= rsum * rsum) continue;
+                if (d2 >= p.rsumSq) continue;
                 const float d = std::sqrt(d2);
-                const float pen = (rsum - d) * share;
+                const float pen = (p.rsum - d) * p.share;
                 if (d < 1e-4f) {
                     // On top of each other: part along x, the lower slot to the left.
-                    dispX += i < j ? -pen : pen;
+                    dispX += i < p.other ? -pen : pen;
                 } else {
                     dispX += dx / d * pen;
                     dispZ += dz / d * pen;

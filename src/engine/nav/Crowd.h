@@ -190,6 +190,7 @@ private:
     static bool onCollisionCourse(const Agent& a, const Agent& b, float horizon) noexcept;
     void integrate(float dt);
     void loadBodies(glm::vec3 Agent::*where);
+    void collectContacts();
     void resolveCollisions();
     void moveOnMesh();
     [[nodiscard]] Agent& at(AgentId id);
@@ -241,6 +242,15 @@ private:
     };
     std::vector<Body> bodies_;
     std::vector<float> pushX_, pushZ_;
+    // A neighbour whose push an agent takes, and how much of it.
+    struct Contact {
+        int other = 0;
+        float share = 0.0f;
+        float rsum = 0.0f; // the two radii
+        float rsumSq = 0.0f;
+    };
+    std::vector<Contact> contacts_;
+    std::vector<int> contactEnd_; // each agent's contacts end here (by place in active_)
 };
 
 } // namespace engine::nav
