@@ -222,6 +222,7 @@ Crowd::AgentId Crowd::addAgent(const glm::vec3& position, const AgentParams& par
     corridors_[i].reset(ref, f3(snapped));
     boundaries_[i].reset();
     bodies_[static_cast<std::size_t>(i)].active = true;
+    keepBodyParams(i);
     active_.insert(std::lower_bound(active_.begin(), active_.end(), i), i);
     ++count_;
     return i;
@@ -240,6 +241,14 @@ void Crowd::removeAgent(AgentId id) {
 
 void Crowd::setParams(AgentId id, const AgentParams& params) {
     at(id).params = sanitized(params);
+    keepBodyParams(id);
+}
+
+void Crowd::keepBodyParams(int i) noexcept {
+    const AgentParams& p = agents_[static_cast<std::size_t>(i)].params;
+    Body& b = bodies_[static_cast<std::size_t>(i)];
+    b.radius = p.radius;
+    b.priority = static_cast<std::int16_t>(p.priority);
 }
 
 const AgentParams& Crowd::params(AgentId id) const {
@@ -824,29 +833,33 @@ void Crowd::integrate(float dt) {
     }
 }
 
-// Copies what the collision passes read of every agent into the compact body
-// list, with the position given (where it is going, or where it stands).
+// Copies where every agent is (where it is going, or where it stands) into
+// the compact body list; radius and priority are kept there as they are set.
 void Crowd::loadBodies(glm::vec3 Agent::*where) {
     for (int i : active_) {
         const Agent& a = agents_[static_cast<std::size_t>(i)];
         Body& b = bodies_[static_cast<std::size_t>(i)];
         b.x = (a.*where).x;
         b.z = (a.*where).z;
-        b.radius = a.params.radius;
-        b.priority = static_cast<std::int16_t>(a.params.priority);
     }
 }
 
-// The pairs the pushes apart work on: for each agent (in the order of
-// active_) the neighbours whose push it takes, with its share and the two
-// radii. Who pushes whom and how hard stays the same over the passes of one
-// step, so it is worked out once instead of once per pass.
-void Crowd::collectContacts() {
-    contacts_.clear();
-    contactEnd_.clear();
+// Loads the bodies where the agents are going, and lists the pairs the
+// pushes apart work on: for each agent (in the order of active_) the
+// neighbours whose push it takes, with its share and the two radii. Who
+// pushes whom and how hard stays the same over the passes of one step, so it
+// is worked out once instead of once per pass.
+void Crowd::loadContacts() {
+    // Room for every neighbour of every agent, so that the list is written
+    // without a check for room per pair.
+    contacts_.resize(active_.size() * static_cast<std::size_t>(settings_.maxNeighbours));
+    contactEnd_.resize(active_.size());
+    std::size_t count = 0, n = 0;
     for (int i : active_) {
         const Agent& a = agents_[static_cast<std::size_t>(i)];
-        const Body& self = bodies_[static_cast<std::size_t>(i)];
+        Body& self = bodies_[static_cast<std::size_t>(i)];
+        self.x = a.cand.x;
+        self.z = a.cand.z;
         for (int k = 0; k < a.nneis; ++k) {
             const int j = a.neis[k];
             const Body& b = bodies_[static_cast<std::size_t>(j)];
@@ -854,9 +867,9 @@ void Crowd::collectContacts() {
             const float share = pushShare(self.priority, b.priority);
             if (share == 0.0f) continue;
             const float rsum = self.radius + b.radius;
-            contacts_.push_back({j, share, rsum, rsum * rsum});
+            contacts_[count++] = {j, share, rsum, rsum * rsum};
         }
-        contactEnd_.push_back(static_cast<int>(contacts_.size()));
+        contactEnd_[n++] = static_cast<int>(count);
     }
 }
 
@@ -865,8 +878,7 @@ void Crowd::collectContacts() {
 // in the cache where the agents would not.
 void Crowd::resolveCollisions() {
     if (settings_.collisionIterations == 0) return;
-    loadBodies(&Agent::cand);
-    collectContacts();
+    loadContacts();
     for (int iter = 0; iter < settings_.collisionIterations; ++iter) {
         std::size_t c = 0;
         for (std::size_t n = 0; n < active_.size(); ++n) {

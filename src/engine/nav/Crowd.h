@@ -189,8 +189,9 @@ private:
     void avoid();
     static bool onCollisionCourse(const Agent& a, const Agent& b, float horizon) noexcept;
     void integrate(float dt);
+    void keepBodyParams(int i) noexcept;
     void loadBodies(glm::vec3 Agent::*where);
-    void collectContacts();
+    void loadContacts();
     void resolveCollisions();
     void moveOnMesh();
     [[nodiscard]] Agent& at(AgentId id);

@@ -328,6 +328,39 @@ TEST(CrowdPriority, OnOverlapTheHigherNumberIsPushedTheWholeWay) {
     EXPECT_NEAR(crowd.position(y).x, 5.6f, 0.01f);
 }
 
+// New parameters count in the pushes from the next step on: a raised number
+// gives way at once, grown radii push apart agents that did not touch.
+TEST(CrowdPriority, ChangedParamsCountInThePushesAtOnce) {
+    auto mesh = buildMesh(field());
+    CrowdSettings s;
+    s.avoidance = false;
+    struct Case {
+        const char* name;
+        float apart;        // m between the two, both 50 with radius 0.4 when placed
+        int secondPriority; // then set to these
+        float radius;
+        float firstX, secondX; // where they stand after half a second
+    };
+    const Case cases[] = {
+        {"second gives way", 0.4f, 51, 0.4f, 0.0f, 0.8f},
+        {"both grow", 1.0f, 50, 0.7f, -0.2f, 1.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Crowd crowd(mesh, s);
+        const auto first = crowd.addAgent({0.0f, 0.0f, 0.0f}, soldier());
+        const auto second = crowd.addAgent({c.apart, 0.0f, 0.0f}, soldier());
+        AgentParams p = soldier(3.5f, 50);
+        p.radius = c.radius;
+        crowd.setParams(first, p);
+        p.priority = c.secondPriority;
+        crowd.setParams(second, p);
+        stepFor(crowd, 0.5f);
+        EXPECT_NEAR(crowd.position(first).x, c.firstX, 0.01f);
+        EXPECT_NEAR(crowd.position(second).x, c.secondX, 0.01f);
+    }
+}
+
 // Two equals half a metre apart push each other apart whichever way one lies
 // from the other, wherever they stand across the neighbour grid's cells, out
 // to the corners of the field (the last cells of the grid).
