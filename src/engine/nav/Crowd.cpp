@@ -384,6 +384,10 @@ float Crowd::remainingDistance(AgentId id) const {
     return at(id).remaining;
 }
 
+void Crowd::prefetch(AgentId id) const noexcept {
+    if (id >= 0 && id < settings_.maxAgents) __builtin_prefetch(&agents_[static_cast<std::size_t>(id)].pos);
+}
+
 glm::vec3 Crowd::steeringTarget(AgentId id) const {
     const Agent& a = at(id);
     return a.ncorners > 0 ? v3(a.corners) : a.pos;

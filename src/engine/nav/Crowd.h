@@ -174,6 +174,10 @@ public:
 
     [[nodiscard]] std::int64_t stepCount() const noexcept { return steps_; }
 
+    // Asks early for the memory that position and velocity read; it only
+    // touches the cache.
+    void prefetch(AgentId id) const noexcept;
+
 private:
     struct Agent;
 

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace engine::nav {
@@ -33,7 +34,15 @@ constexpr float kMovedTolerance = 1e-3f;
 // Slower than this the object keeps facing where it faced.
 constexpr float kTurnMinSpeed = 0.01f;
 // How many agents ahead the write-back prefetches one.
-constexpr std::size_t kPrefetchAhead = 6;
+constexpr std::size_t kPrefetchAhead = 12;
+
+// Asks for every cache line of the bytes from begin up to end.
+void prefetchRange(const void* begin, const void* end) noexcept {
+    constexpr std::uintptr_t kLine = 64;
+    const auto last = reinterpret_cast<std::uintptr_t>(end) - 1;
+    for (auto p = reinterpret_cast<std::uintptr_t>(begin) & ~(kLine - 1); p <= last; p += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(p));
+}
 
 } // namespace
 
@@ -161,15 +170,33 @@ void NavSystem::step(float dt) {
     }
     crowd_->step(dt);
     // The crowd's step has pushed the agents out of the cache: ask a few
-    // turns ahead for the next ones, so that their misses overlap.
+    // turns ahead for the next ones, so that their misses overlap. The
+    // component comes first; half as many turns ahead, when it is in, what
+    // the write-back reads through it: its object, the transform and the
+    // crowd's record.
     const std::size_t n = r.list.size();
     ParentFrame frame;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kPrefetchAhead < n)
-            if (const NavMeshAgent* next = r.list[i + kPrefetchAhead]) __builtin_prefetch(&next->crowdId_);
+            if (const NavMeshAgent* next = r.list[i + kPrefetchAhead])
+                prefetchRange(next, &next->written_ + 1);
+        if (i + kPrefetchAhead / 2 < n)
+            if (const NavMeshAgent* next = r.list[i + kPrefetchAhead / 2]) prefetchWriteBack(*next);
         NavMeshAgent* a = r.list[i];
         if (a && a->crowdId_ != Crowd::kNoAgent) writeBack(*a, dt, frame);
     }
+}
+
+void NavSystem::prefetchWriteBack(const NavMeshAgent& agent) const noexcept {
+    if (agent.crowdId_ == Crowd::kNoAgent) return;
+    const GameObject& object = agent.gameObject();
+    const Transform& t = object.transform();
+    // The parent link lies just past the object's first line; the transform
+    // starts with its link back to the object.
+    __builtin_prefetch(reinterpret_cast<const char*>(&object) + 64);
+    __builtin_prefetch(&t);
+    prefetchRange(&t.localPosition(), &t.localRotation() + 1);
+    crowd_->prefetch(agent.crowdId_);
 }
 
 // Every transform written marks all world matrices stale, so placing agents

@@ -67,6 +67,8 @@ private:
         bool still_ = false;
         glm::mat4 toLocal_{1.0f};
     };
+    // Asks early for the memory writeBack reads for the agent.
+    void prefetchWriteBack(const NavMeshAgent& agent) const noexcept;
     void writeBack(NavMeshAgent& agent, float dt, ParentFrame& frame);
 
     Engine& engine_;
