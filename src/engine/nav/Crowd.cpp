@@ -193,13 +193,19 @@ Crowd::~Crowd() {
     dtFreeNavMeshQuery(query_);
 }
 
+// Apart from the look-ups, so that they stay small enough to be inlined into
+// the getters and setters called for every agent every step.
+[[noreturn, gnu::cold, gnu::noinline]] static void throwNoAgent() {
+    throw std::out_of_range("no such crowd agent");
+}
+
 Crowd::Agent& Crowd::at(AgentId id) {
-    if (!isAgent(id)) throw std::out_of_range("no such crowd agent");
+    if (!isAgent(id)) throwNoAgent();
     return agents_[static_cast<std::size_t>(id)];
 }
 
 const Crowd::Agent& Crowd::at(AgentId id) const {
-    if (!isAgent(id)) throw std::out_of_range("no such crowd agent");
+    if (!isAgent(id)) throwNoAgent();
     return agents_[static_cast<std::size_t>(id)];
 }
 
