@@ -25,6 +25,15 @@ std::shared_ptr<AnimationClip> heldAt(const std::string& name, float y, float le
     return c;
 }
 
+// "Low" (body at 0) fading over half a second to "High" (body at 1) on the trigger "go".
+std::shared_ptr<AnimatorController> lowToHighOnGo() {
+    auto c = std::make_shared<AnimatorController>();
+    c->addTrigger("go");
+    c->addState("Low", heldAt("low", 0.0f)).addState("High", heldAt("high", 1.0f));
+    c->addTransition("Low", "High").when("go").duration(0.5f);
+    return c;
+}
+
 TEST_F(PoseTest, ChildrenFollowTheSampledTracks) {
     auto swing = clip("swing", 1.0f, true);
     swing->track("body/armR").rotation(0.0f, aboutY(0)).rotation(0.5f, aboutY(90)).rotation(1.0f, aboutY(0));
@@ -114,10 +123,7 @@ TEST_F(PoseTest, EachUnitShowsItsOwnRestPoseThoughMostShareOne) {
 }
 
 TEST_F(PoseTest, PoseReportsWhatTheBonesShow) {
-    auto c = std::make_shared<AnimatorController>();
-    c->addTrigger("go");
-    c->addState("Low", heldAt("low", 0.0f)).addState("High", heldAt("high", 1.0f));
-    c->addTransition("Low", "High").when("go").duration(0.5f);
+    auto c = lowToHighOnGo();
     Unit u = makeUnit(c);
     u.arm->transform().setLocalRotation(aboutY(30)); // not animated: holds no place in the pose
     EXPECT_TRUE(u.animator->pose().empty());
@@ -132,10 +138,7 @@ TEST_F(PoseTest, PoseReportsWhatTheBonesShow) {
 }
 
 TEST_F(PoseTest, CrossFadeBlendsByTheFractionOfTheFadePassed) {
-    auto c = std::make_shared<AnimatorController>();
-    c->addTrigger("go");
-    c->addState("Low", heldAt("low", 0.0f)).addState("High", heldAt("high", 1.0f));
-    c->addTransition("Low", "High").when("go").duration(0.5f);
+    auto c = lowToHighOnGo();
     Unit u = makeUnit(c);
     frame();
     u.animator->setTrigger("go");
