@@ -843,14 +843,14 @@ void Crowd::integrate(float dt) {
     }
 }
 
-// Copies where every agent is (where it is going, or where it stands) into
-// the compact body list; radius and priority are kept there as they are set.
-void Crowd::loadBodies(glm::vec3 Agent::*where) {
+// Copies where every agent stands into the compact body list; radius and
+// priority are kept there as they are set.
+void Crowd::loadBodies() {
     for (int i : active_) {
         const Agent& a = agents_[static_cast<std::size_t>(i)];
         Body& b = bodies_[static_cast<std::size_t>(i)];
-        b.x = (a.*where).x;
-        b.z = (a.*where).z;
+        b.x = a.pos.x;
+        b.z = a.pos.z;
     }
 }
 
@@ -950,7 +950,7 @@ void Crowd::moveOnMesh() {
 
     // The right of way pushes the other agent all the way, but a wall may stop
     // it: overlaps left deeper than a tenth of the two radii are then shared.
-    loadBodies(&Agent::pos);
+    loadBodies();
     bool any = false;
     for (int i : active_) {
         const Agent& a = agents_[static_cast<std::size_t>(i)];

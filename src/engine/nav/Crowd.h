@@ -194,7 +194,7 @@ private:
     static bool onCollisionCourse(const Agent& a, const Agent& b, float horizon) noexcept;
     void integrate(float dt);
     void keepBodyParams(int i) noexcept;
-    void loadBodies(glm::vec3 Agent::*where);
+    void loadBodies();
     void loadContacts();
     void resolveCollisions();
     void moveOnMesh();
