@@ -46,8 +46,9 @@ std::uint8_t PhysicsWorld::ignoreBit(Report report) noexcept {
 
 namespace {
 
-// How many colliders ahead the gathering asks for one's memory.
-constexpr std::size_t kGatherAhead = 8;
+// How many colliders ahead the gathering, and the noting of receivers, ask
+// for one's memory.
+constexpr std::size_t kCollidersAhead = 8;
 // How many runs of stays ahead the delivery asks for their hearers' memory.
 constexpr std::size_t kStayRunsAhead = 4;
 // Up to how many colliders that hear stays are looked up in a run of stays,
@@ -136,10 +137,10 @@ void PhysicsWorld::gather() {
     for (std::size_t i = 0; i < all.size; ++i) {
         // Colliders and their objects lie all over memory: ask for the ones
         // a few places ahead early, the collider first, then its object.
-        if (i + kGatherAhead < all.size && all.data[i + kGatherAhead])
-            __builtin_prefetch(all.data[i + kGatherAhead]);
-        if (i + kGatherAhead / 2 < all.size)
-            if (const Collider* next = all.data[i + kGatherAhead / 2]) {
+        if (i + kCollidersAhead < all.size && all.data[i + kCollidersAhead])
+            __builtin_prefetch(all.data[i + kCollidersAhead]);
+        if (i + kCollidersAhead / 2 < all.size)
+            if (const Collider* next = all.data[i + kCollidersAhead / 2]) {
                 const GameObject& o = next->gameObject();
                 __builtin_prefetch(&o);
                 __builtin_prefetch(&o.transform());
@@ -916,13 +917,13 @@ void PhysicsWorld::noteAllReceivers() {
     // the list once its collider has come in.
     const std::size_t n = proxies_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kGatherAhead < n) {
-            const Proxy& ahead = proxies_[i + kGatherAhead];
+        if (i + kCollidersAhead < n) {
+            const Proxy& ahead = proxies_[i + kCollidersAhead];
             __builtin_prefetch(&ahead.collider->receivers_);
             __builtin_prefetch(&ahead.object->componentsVersion_);
         }
-        if (i + kGatherAhead / 2 < n)
-            __builtin_prefetch(proxies_[i + kGatherAhead / 2].collider->receivers_.list.data());
+        if (i + kCollidersAhead / 2 < n)
+            __builtin_prefetch(proxies_[i + kCollidersAhead / 2].collider->receivers_.list.data());
         if (proxies_[i].receivers == kUnknown) noteReceivers(proxies_[i]);
     }
     // Only triggers that meet other triggers can be the other of a stay.
