@@ -56,7 +56,9 @@
 #include "engine/physics/RoundScan.h"
 #include "engine/physics/Shapes.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -163,12 +165,22 @@ private:
     };
     enum class Report { Enter, Stay, Exit };
     static constexpr std::uint32_t kUnknown = 0xffffffffu;
+    // How many colliders ahead the gathering, and the noting of receivers, ask
+    // for one's memory.
+    static constexpr std::size_t kCollidersAhead = 8;
 
     void gather();
     void placeWindow();
     void buildGrid();
-    [[nodiscard]] int columnOf(double x) const noexcept;
-    [[nodiscard]] int rowOf(double z) const noexcept;
+    // The grid's column and row of a coordinate, the edge ones for those outside.
+    [[nodiscard]] int columnOf(double x) const noexcept {
+        const double c = std::floor((x - originX_) * invCell_);
+        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(columns_ - 1)));
+    }
+    [[nodiscard]] int rowOf(double z) const noexcept {
+        const double c = std::floor((z - originZ_) * invCell_);
+        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(rows_ - 1)));
+    }
     void findPairs();
     void queryTrigger(std::uint32_t t);
     void scanBodies(std::uint32_t t);
