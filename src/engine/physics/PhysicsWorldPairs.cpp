@@ -86,14 +86,21 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
         for (const std::uint32_t j : partners_)
             pairWith(j);
     } else {
-        auto lo = static_cast<std::uint32_t>(partnerBits_.size());
-        std::uint32_t hi = 0;
-        for (const std::uint32_t j : partners_) {
-            const std::uint32_t w = j >> 6;
-            partnerBits_[w] |= std::uint64_t{1} << (j & 63);
-            lo = std::min(lo, w);
-            hi = std::max(hi, w);
+        // The words to read back: all of them when there are no more words
+        // than partners (a crowd), which costs less than keeping track of
+        // the first and last marked; otherwise only those between.
+        std::uint32_t lo = 0;
+        auto hi = static_cast<std::uint32_t>(partnerBits_.size() - 1);
+        if (partnerBits_.size() > partners_.size()) {
+            lo = hi;
+            hi = 0;
+            for (const std::uint32_t j : partners_) {
+                lo = std::min(lo, j >> 6);
+                hi = std::max(hi, j >> 6);
+            }
         }
+        for (const std::uint32_t j : partners_)
+            partnerBits_[j >> 6] |= std::uint64_t{1} << (j & 63);
         // With no collider below the trigger's object, the partners of one
         // body with it are exactly the colliders on its own object and its
         // ancestors: their marks are taken out, and the rest need no test.
