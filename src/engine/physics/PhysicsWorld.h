@@ -58,7 +58,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -172,14 +171,15 @@ private:
     void gather();
     void placeWindow();
     void buildGrid();
-    // The grid's column and row of a coordinate, the edge ones for those outside.
+    // The grid's column and row of a coordinate, the edge ones for those
+    // outside. Clamped first, the cell number is never negative, so the
+    // cast's truncation is the floor (without a call to work it out).
     [[nodiscard]] int columnOf(double x) const noexcept {
-        const double c = std::floor((x - originX_) * invCell_);
-        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(columns_ - 1)));
+        return static_cast<int>(
+            std::clamp((x - originX_) * invCell_, 0.0, static_cast<double>(columns_ - 1)));
     }
     [[nodiscard]] int rowOf(double z) const noexcept {
-        const double c = std::floor((z - originZ_) * invCell_);
-        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(rows_ - 1)));
+        return static_cast<int>(std::clamp((z - originZ_) * invCell_, 0.0, static_cast<double>(rows_ - 1)));
     }
     void findPairs();
     void queryTrigger(std::uint32_t t);
