@@ -80,21 +80,20 @@ void PhysicsWorld::gather() {
     switchOffsAtStart_ = Collider::switchOffCount();
     const physics::ColliderList all = physics::allColliders();
     proxies_.swap(previousProxies_); // the last step's pairs point into these
-    proxies_.clear();
     chains_.clear();
-    lineage_.clear();
-    restarted_.clear();
     anyRestarted_ = false;
     const std::uint64_t gather = ++gathers_;
-    proxyNext_.clear();
-    stayOthers_.clear();
-    hearsStay_.clear();
     bodies_.clear();
     largeBodies_.clear();
     largeTriggers_.clear();
     triggerLayers_ = 0;
     bodyLayers_ = 0;
     bodyReach_ = 0.0;
+    // The per-proxy lists get room for every collider and are written in
+    // place, then cut to the proxies made: cheaper than growing each list
+    // by one per collider.
+    resizeProxyLists(all.size);
+    std::uint32_t count = 0;
     const double inv = 1.0 / cellSize_;
     const float maxBodyHalf = kMaxBodyCells * cellSize_;
     for (std::size_t i = 0; i < all.size; ++i) {
@@ -113,11 +112,12 @@ void PhysicsWorld::gather() {
         GameObject& object = c->gameObject();
         const int layer = object.layer();
         if (!layerMask(layer)) continue; // pairs with nothing
-        Proxy p;
+        const std::uint32_t index = count;
+        Proxy& p = proxies_[index];
         p.shape = c->worldShape();
         p.box = physics::boundsOf(p.shape);
         if (!finite(p.box)) continue; // a broken transform: left out rather than poisoning the grid
-        const auto index = static_cast<std::uint32_t>(proxies_.size());
+        ++count;
         p.trigger = c->isTrigger();
         if (p.trigger) {
             const double cells = (latticeCell(p.box.max.x, inv) - latticeCell(p.box.min.x, inv) + 1) *
@@ -147,22 +147,33 @@ void PhysicsWorld::gather() {
             chains_.push_back(o->id().index);
             if (o != &object) noteOf(*o).physicsCollidersBelow_ = true;
         }
-        lineage_.kin.push_back({object.id().index, static_cast<std::uint32_t>(chains_.size() - chain - 1)});
-        lineage_.chain.push_back(chain);
-        lineage_.asOther.emplace_back(p.serial, index);
+        lineage_.kin[index] = {object.id().index, static_cast<std::uint32_t>(chains_.size() - chain - 1)};
+        lineage_.chain[index] = chain;
+        lineage_.asOther[index] = Pair(p.serial, index);
         p.receivers = kUnknown;
         p.receiverCount = 0;
-        proxies_.push_back(p);
-        stayOthers_.push_back(c->asStayOther());
-        hearsStay_.push_back(0);
+        stayOthers_[index] = c->asStayOther();
+        hearsStay_[index] = 0;
         // Switched off and on again since it last took part, the step
         // before: its pairs of that step are over.
         const bool restarted = c->gatherSeen_ + 1 == gather && c->activationSeen_ != c->activation();
         c->gatherSeen_ = gather;
         c->activationSeen_ = c->activation();
-        restarted_.push_back(restarted);
+        restarted_[index] = restarted;
         anyRestarted_ = anyRestarted_ || restarted;
     }
+    resizeProxyLists(count);
+}
+
+void PhysicsWorld::resizeProxyLists(std::size_t n) {
+    proxies_.resize(n);
+    lineage_.kin.resize(n);
+    lineage_.chain.resize(n);
+    lineage_.asOther.resize(n);
+    proxyNext_.resize(n);
+    stayOthers_.resize(n);
+    hearsStay_.resize(n);
+    restarted_.resize(n);
 }
 
 void PhysicsWorld::placeWindow() {
@@ -303,12 +314,6 @@ void PhysicsWorld::buildGrid() {
     }
 }
 
-void PhysicsWorld::Lineage::clear() noexcept {
-    kin.clear();
-    chain.clear();
-    asOther.clear();
-}
-
 GameObject& PhysicsWorld::noteOf(GameObject& object) noexcept {
     if (object.physicsStep_ != gathers_) {
         object.physicsStep_ = gathers_;
@@ -320,7 +325,7 @@ GameObject& PhysicsWorld::noteOf(GameObject& object) noexcept {
 
 void PhysicsWorld::noteColliderOn(GameObject& object, std::uint32_t proxy) {
     GameObject& o = noteOf(object);
-    proxyNext_.push_back(o.physicsFirstProxy_);
+    proxyNext_[proxy] = o.physicsFirstProxy_;
     o.physicsFirstProxy_ = proxy;
 }
 

@@ -160,7 +160,6 @@ private:
         std::vector<Kin> kin;
         std::vector<std::uint32_t> chain; // where its object and its ancestors start in chains_
         std::vector<Pair> asOther;
-        void clear() noexcept;
     };
     enum class Report { Enter, Stay, Exit };
     static constexpr std::uint32_t kUnknown = 0xffffffffu;
@@ -169,6 +168,9 @@ private:
     static constexpr std::size_t kCollidersAhead = 8;
 
     void gather();
+    // Sizes every list kept per proxy (the proxies, their lineage, stay
+    // others and notes) to n.
+    void resizeProxyLists(std::size_t n);
     void placeWindow();
     void buildGrid();
     // The grid's column and row of a coordinate, the edge ones for those
