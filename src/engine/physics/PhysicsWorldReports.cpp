@@ -95,13 +95,21 @@ bool PhysicsWorld::deliverStayRun(std::uint32_t first, std::size_t from, std::si
     const Pair* const pairs = pairs_.data();
     batch_.resize(count);
     StayOther* const batch = batch_.data();
+    const StayOther* const others = stayOthers_.data();
     std::size_t told = 0;
-    eachStay(from, to, [&](std::uint32_t p) {
-        const StayOther& other = stayOthers_[pairs[p].second()];
-        batch[told] = other;
-        told += calmNow || (other.collider->isAlive() && other.collider->simulated());
-        return true;
-    });
+    if (calmNow) { // the usual case: every other is told of
+        eachStay(from, to, [&](std::uint32_t p) {
+            batch[told++] = others[pairs[p].second()];
+            return true;
+        });
+    } else {
+        eachStay(from, to, [&](std::uint32_t p) {
+            const StayOther& other = others[pairs[p].second()];
+            batch[told] = other;
+            told += other.collider->isAlive() && other.collider->simulated();
+            return true;
+        });
+    }
     if (told == 0) return true;                                             // nothing to tell of
     return hearer->onTriggerStays(std::span<const StayOther>(batch, told)); // false: none was told yet
 }
