@@ -113,7 +113,13 @@ Pose poseOf(const GameObject& object, const glm::vec3& localPoint, bool withRota
     pose.point = localPoint;
     for (const GameObject* o = &object; o; o = o->parent()) {
         const Transform& t = o->transform();
-        pose.point = t.localPosition() + t.localRotation() * (t.localScale() * pose.point);
+        const glm::quat& q = t.localRotation();
+        const glm::vec3 scaled = t.localScale() * pose.point;
+        // Most levels are not turned (a range sphere under its unit, the
+        // frame of all units): the rotation would give the point back as it
+        // is, so its arithmetic is skipped.
+        const bool turned = q.w != 1.0f || q.x != 0.0f || q.y != 0.0f || q.z != 0.0f;
+        pose.point = t.localPosition() + (turned ? q * scaled : scaled);
         if (withRotation) pose.rotation = t.localRotation() * pose.rotation;
         pose.scale *= t.localScale();
         if (o != &object) ++pose.depth;
