@@ -218,7 +218,10 @@ void PhysicsWorld::noteReceivers(Proxy& receiver) {
         kept.valid = true;
     }
     receiver.receivers = static_cast<std::uint32_t>(receivers_.size());
-    receivers_.insert(receivers_.end(), kept.list.begin(), kept.list.end());
+    // One or two each: pushed one by one, which inlines, where a range insert
+    // is a call costing more than the copying.
+    for (Component* c : kept.list)
+        receivers_.push_back(c);
     receiver.receiverCount = static_cast<std::uint32_t>(kept.list.size());
     hearsStay_[static_cast<std::size_t>(&receiver - proxies_.data())] = kept.hearsStay;
 }
