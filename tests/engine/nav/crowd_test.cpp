@@ -389,6 +389,29 @@ TEST(CrowdPushes, OverlappingNeighboursAreFoundInEveryDirection) {
             }
 }
 
+// With room for one neighbour, an agent keeps the nearest one: the one it
+// overlaps, not another within range found after it. Shifted across a grid
+// cell so that the two are found in either order.
+TEST(CrowdPushes, AFullNeighbourListKeepsTheNearest) {
+    auto mesh = buildMesh(field());
+    CrowdSettings s;
+    s.avoidance = false;
+    s.maxAgents = 3;
+    s.maxNeighbours = 1;
+    for (int sx = 0; sx < 10; ++sx)
+        for (int sz = 0; sz < 10; ++sz) {
+            const glm::vec3 p{0.1f * static_cast<float>(sx), 0.0f, 0.1f * static_cast<float>(sz)};
+            SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.z);
+            Crowd crowd(mesh, s);
+            const auto a = crowd.addAgent(p, soldier());
+            const auto near = crowd.addAgent(p + glm::vec3(0.5f, 0.0f, 0.0f), soldier());
+            const auto far = crowd.addAgent(p + glm::vec3(0.0f, 0.0f, 0.85f), soldier());
+            ASSERT_NE(far, Crowd::kNoAgent);
+            crowd.step(kDt);
+            EXPECT_GT(flatDistance(crowd.position(a), crowd.position(near)), 0.79f);
+        }
+}
+
 // The same run twice gives the same positions, to the bit.
 TEST(CrowdDeterminism, SameRunSamePositions) {
     auto mesh = buildMesh(field().addCylinder({0.0f, 0.0f, 0.0f}, 1.5f));
