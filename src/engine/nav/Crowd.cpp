@@ -76,10 +76,10 @@ Crowd::Crowd(std::shared_ptr<const NavMesh> mesh, const CrowdSettings& settings)
     cellPosX_.resize(n);
     cellPosZ_.resize(n);
     bodies_.resize(n);
+    bodyAt_.resize(n);
     contacts_.reserve(n * static_cast<std::size_t>(settings_.maxNeighbours));
     contactEnd_.reserve(n);
-    pushX_.resize(n);
-    pushZ_.resize(n);
+    push_.resize(n);
     pathBuffer_.resize(static_cast<std::size_t>(settings_.maxPathPolygons));
 
     // The neighbour grid covers the mesh with cells of about two soldiers;

@@ -237,16 +237,17 @@ private:
     std::vector<int> scratchCursor_;
     std::vector<unsigned int> pathBuffer_; // polygon refs of a path search
 
-    // What the pushes apart read of each agent (by slot), packed small, and
-    // the push each agent gets in a pass.
+    // What the pushes apart read of each agent (by slot), packed small: where
+    // it stands (x and z, side by side so that both are worked on at once),
+    // the rest apart, and the push each agent gets in a pass.
     struct Body {
-        float x = 0.0f, z = 0.0f;
         float radius = 0.0f;
         std::int16_t priority = 0;
         bool active = false;
     };
     std::vector<Body> bodies_;
-    std::vector<float> pushX_, pushZ_;
+    std::vector<glm::vec2> bodyAt_;
+    std::vector<glm::vec2> push_;
     // A neighbour whose push an agent takes, and how much of it.
     struct Contact {
         int other = 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace engine::nav {
@@ -37,6 +38,21 @@ float pushShare(int priorityA, int priorityB) noexcept {
     if (priorityA < priorityB) return 0.0f;
     if (priorityA > priorityB) return 1.0f;
     return 0.5f;
+}
+
+// x and z worked on side by side: each lane gets the very float arithmetic it
+// would get on its own, so the results are the same to the bit, in fewer
+// instructions.
+using Pair = float __attribute__((vector_size(8)));
+
+Pair pair(const glm::vec2& v) noexcept {
+    Pair p;
+    std::memcpy(&p, &v, sizeof p);
+    return p;
+}
+
+void store(glm::vec2& v, Pair p) noexcept {
+    std::memcpy(&v, &p, sizeof p);
 }
 
 } // namespace
@@ -390,9 +406,7 @@ void Crowd::integrate(float dt) {
 void Crowd::loadBodies() {
     for (int i : active_) {
         const Agent& a = agents_[static_cast<std::size_t>(i)];
-        Body& b = bodies_[static_cast<std::size_t>(i)];
-        b.x = a.pos.x;
-        b.z = a.pos.z;
+        bodyAt_[static_cast<std::size_t>(i)] = {a.pos.x, a.pos.z};
     }
 }
 
@@ -409,9 +423,8 @@ void Crowd::loadContacts() {
     std::size_t count = 0, n = 0;
     for (int i : active_) {
         const Agent& a = agents_[static_cast<std::size_t>(i)];
-        Body& self = bodies_[static_cast<std::size_t>(i)];
-        self.x = a.cand.x;
-        self.z = a.cand.z;
+        const Body& self = bodies_[static_cast<std::size_t>(i)];
+        bodyAt_[static_cast<std::size_t>(i)] = {a.cand.x, a.cand.z};
         for (int k = 0; k < a.nneis; ++k) {
             const int j = a.neis[k];
             const Body& b = bodies_[static_cast<std::size_t>(j)];
@@ -435,46 +448,41 @@ void Crowd::resolveCollisions() {
         std::size_t c = 0;
         for (std::size_t n = 0; n < active_.size(); ++n) {
             const int i = active_[n];
-            const Body& self = bodies_[static_cast<std::size_t>(i)];
-            float dispX = 0.0f, dispZ = 0.0f;
+            const Pair at = pair(bodyAt_[static_cast<std::size_t>(i)]);
+            Pair disp = {0.0f, 0.0f};
             int contacts = 0;
             for (const auto end = static_cast<std::size_t>(contactEnd_[n]); c < end; ++c) {
                 const Contact& p = contacts_[c];
-                const Body& b = bodies_[static_cast<std::size_t>(p.other)];
-                const float dx = self.x - b.x, dz = self.z - b.z;
-                const float d2 = dx * dx + dz * dz;
+                // Toward the other: the push goes the other way, so it is
+                // taken off (the same floats as adding the push from it).
+                const Pair toOther = pair(bodyAt_[static_cast<std::size_t>(p.other)]) - at;
+                const Pair sq = toOther * toOther;
+                const float d2 = sq[0] + sq[1];
                 if (d2 >= p.rsumSq) continue;
                 const float d = std::sqrt(d2);
                 const float pen = (p.rsum - d) * p.share;
                 if (d < 1e-4f) {
                     // On top of each other: part along x, the lower slot to the left.
-                    dispX += i < p.other ? -pen : pen;
+                    disp[0] += i < p.other ? -pen : pen;
                 } else {
-                    dispX += dx / d * pen;
-                    dispZ += dz / d * pen;
+                    disp -= toOther / d * pen;
                 }
                 ++contacts;
             }
-            if (contacts > 0) {
-                const float scale = kCollisionResolveFactor / static_cast<float>(contacts);
-                dispX *= scale;
-                dispZ *= scale;
-            }
-            pushX_[static_cast<std::size_t>(i)] = dispX;
-            pushZ_[static_cast<std::size_t>(i)] = dispZ;
+            if (contacts > 0) disp *= kCollisionResolveFactor / static_cast<float>(contacts);
+            store(push_[static_cast<std::size_t>(i)], disp);
         }
         for (int i : active_) {
-            Body& b = bodies_[static_cast<std::size_t>(i)];
-            b.x += pushX_[static_cast<std::size_t>(i)];
-            b.z += pushZ_[static_cast<std::size_t>(i)];
+            glm::vec2& at = bodyAt_[static_cast<std::size_t>(i)];
+            store(at, pair(at) + pair(push_[static_cast<std::size_t>(i)]));
         }
     }
     for (int i : active_) {
         Agent& a = agents_[static_cast<std::size_t>(i)];
-        const Body& b = bodies_[static_cast<std::size_t>(i)];
-        a.cand.x = b.x;
+        const glm::vec2& at = bodyAt_[static_cast<std::size_t>(i)];
+        a.cand.x = at.x;
         a.cand.y += 0.0f; // as the pushes (nothing up or down) always did
-        a.cand.z = b.z;
+        a.cand.z = at.y;
     }
 }
 
@@ -497,29 +505,30 @@ void Crowd::moveOnMesh() {
     for (int i : active_) {
         const Agent& a = agents_[static_cast<std::size_t>(i)];
         const Body& self = bodies_[static_cast<std::size_t>(i)];
-        float dispX = 0.0f, dispZ = 0.0f;
+        const Pair at = pair(bodyAt_[static_cast<std::size_t>(i)]);
+        Pair disp = {0.0f, 0.0f};
         for (int k = 0; k < a.nneis; ++k) {
-            const Body& b = bodies_[static_cast<std::size_t>(a.neis[k])];
+            const auto j = static_cast<std::size_t>(a.neis[k]);
+            const Body& b = bodies_[j];
             if (!b.active) continue;
             const float rsum = self.radius + b.radius;
-            const float dx = self.x - b.x, dz = self.z - b.z;
-            const float d2 = dx * dx + dz * dz;
+            const Pair away = at - pair(bodyAt_[j]);
+            const Pair sq = away * away;
+            const float d2 = sq[0] + sq[1];
             const float allowed = rsum * 0.9f;
             if (d2 >= allowed * allowed || d2 < 1e-8f) continue;
             const float d = std::sqrt(d2);
             const float pen = (allowed - d) * 0.5f;
-            dispX += dx / d * pen;
-            dispZ += dz / d * pen;
+            disp += away / d * pen;
         }
-        pushX_[static_cast<std::size_t>(i)] = dispX;
-        pushZ_[static_cast<std::size_t>(i)] = dispZ;
-        if (dispX != 0.0f || dispZ != 0.0f) any = true;
+        store(push_[static_cast<std::size_t>(i)], disp);
+        if (disp[0] != 0.0f || disp[1] != 0.0f) any = true;
     }
     if (!any) return;
     for (int i : active_) {
         Agent& a = agents_[static_cast<std::size_t>(i)];
-        a.cand =
-            a.pos + glm::vec3(pushX_[static_cast<std::size_t>(i)], 0.0f, pushZ_[static_cast<std::size_t>(i)]);
+        const glm::vec2& push = push_[static_cast<std::size_t>(i)];
+        a.cand = a.pos + glm::vec3(push.x, 0.0f, push.y);
     }
     for (int i : active_)
         slide(i);
