@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -107,7 +108,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::resetParameters() {
-    values_.clear();
+    values_.clear(); // syncParameters puts them back, which counts as a change
     syncParameters();
 }
 
@@ -137,6 +138,7 @@ void Animator::syncParameters() {
         v.integer = params[i].defaultInt;
         v.flag = params[i].type == ParameterType::Bool && params[i].defaultBool;
         values_.push_back(v);
+        forgetEligible();
     }
 }
 
@@ -159,27 +161,27 @@ Animator::Value* Animator::parameter(ParameterKey& key, ParameterType type) {
 }
 
 void Animator::setBool(ParameterKey& key, bool value) {
-    if (Value* v = parameter(key, ParameterType::Bool)) v->flag = value;
+    if (Value* v = parameter(key, ParameterType::Bool)) store(v->flag, value);
 }
 
 void Animator::setTrigger(ParameterKey& key) {
-    if (Value* v = parameter(key, ParameterType::Trigger)) v->flag = true;
+    if (Value* v = parameter(key, ParameterType::Trigger)) store(v->flag, true);
 }
 
 void Animator::resetTrigger(ParameterKey& key) {
-    if (Value* v = parameter(key, ParameterType::Trigger)) v->flag = false;
+    if (Value* v = parameter(key, ParameterType::Trigger)) store(v->flag, false);
 }
 
 void Animator::setFloat(ParameterKey& key, float value) {
-    if (Value* v = parameter(key, ParameterType::Float)) v->number = value;
+    if (Value* v = parameter(key, ParameterType::Float)) store(v->number, value);
 }
 
 void Animator::setInteger(ParameterKey& key, int value) {
-    if (Value* v = parameter(key, ParameterType::Int)) v->integer = value;
+    if (Value* v = parameter(key, ParameterType::Int)) store(v->integer, value);
 }
 
 void Animator::setBool(std::string_view name, bool value) {
-    if (Value* v = parameter(name, ParameterType::Bool, true)) v->flag = value;
+    if (Value* v = parameter(name, ParameterType::Bool, true)) store(v->flag, value);
 }
 
 bool Animator::getBool(std::string_view name) const {
@@ -188,11 +190,11 @@ bool Animator::getBool(std::string_view name) const {
 }
 
 void Animator::setTrigger(std::string_view name) {
-    if (Value* v = parameter(name, ParameterType::Trigger, true)) v->flag = true;
+    if (Value* v = parameter(name, ParameterType::Trigger, true)) store(v->flag, true);
 }
 
 void Animator::resetTrigger(std::string_view name) {
-    if (Value* v = parameter(name, ParameterType::Trigger, true)) v->flag = false;
+    if (Value* v = parameter(name, ParameterType::Trigger, true)) store(v->flag, false);
 }
 
 bool Animator::isTriggerSet(std::string_view name) const {
@@ -201,7 +203,7 @@ bool Animator::isTriggerSet(std::string_view name) const {
 }
 
 void Animator::setFloat(std::string_view name, float value) {
-    if (Value* v = parameter(name, ParameterType::Float, true)) v->number = value;
+    if (Value* v = parameter(name, ParameterType::Float, true)) store(v->number, value);
 }
 
 float Animator::getFloat(std::string_view name) const {
@@ -210,7 +212,7 @@ float Animator::getFloat(std::string_view name) const {
 }
 
 void Animator::setInteger(std::string_view name, int value) {
-    if (Value* v = parameter(name, ParameterType::Int, true)) v->integer = value;
+    if (Value* v = parameter(name, ParameterType::Int, true)) store(v->integer, value);
 }
 
 int Animator::getInteger(std::string_view name) const {
@@ -316,6 +318,7 @@ void Animator::syncLayout() {
     // Takes the controller's layout as it is now; the callers know when that
     // is needed (not bound yet, or the controller changed).
     layout_ = controller_->layout();
+    forgetEligible();
     syncParameters();
     // Bones: children found once and held by reference; a bone seen before
     // keeps its rest pose, a new one takes the child's current local values.
@@ -390,18 +393,41 @@ bool Animator::eligible(int transition, int activeState) const {
     return true;
 }
 
-int Animator::findTransition(double& span, bool& now) const {
-    // One walk in the order transitions are checked. Parameters do not change
-    // inside it, so each transition's conditions are tested once for both
-    // questions: is one ready now, and else which exit time comes first.
+std::size_t Animator::checkCount(int state) const noexcept {
+    const auto& own = layout_->stateTransitions;
+    const std::size_t count = layout_->anyStateTransitions.size();
+    if (state < 0 || static_cast<std::size_t>(state) >= own.size()) return count;
+    return count + own[static_cast<std::size_t>(state)].size();
+}
+
+int Animator::checkedAt(int state, std::size_t place) const noexcept {
+    const auto& any = layout_->anyStateTransitions;
+    if (place < any.size()) return any[place];
+    return layout_->stateTransitions[static_cast<std::size_t>(state)][place - any.size()];
+}
+
+void Animator::workOutEligible(int state) {
+    const std::size_t count = checkCount(state);
+    std::uint64_t bits = 0;
+    for (std::size_t place = 0; place < std::min(count, kEligibleBits); ++place)
+        if (eligible(checkedAt(state, place), state)) bits |= std::uint64_t{1} << place;
+    eligibleBits_ = bits;
+    eligibleBeyond_ = count > kEligibleBits;
+    eligibleState_ = state;
+}
+
+int Animator::findTransition(double& span, bool& now) {
+    // One walk in the order transitions are checked, over the eligible ones:
+    // is one ready now, and else which exit time comes first.
     now = false;
     const Playback& active = activePlayback();
+    if (active.state != eligibleState_) workOutEligible(active.state);
+    if (eligibleBits_ == 0 && !eligibleBeyond_) return -1; // span stays as it is
     const double length = stateLength(active.state);
     const double speed = stateSpeed(active.state);
     double soonest = span;
     int due = -1;
-    auto check = [&](int t) {
-        if (!eligible(t, active.state)) return false;
+    auto ready = [&](int t) {
         const Transition& tr = controller_->transitions()[static_cast<std::size_t>(t)];
         const double at = tr.exitTime * length - kTimeEpsilon;
         if (!tr.hasExitTime || active.time >= at) return true;
@@ -413,17 +439,22 @@ int Animator::findTransition(double& span, bool& now) const {
         }
         return false;
     };
-    for (int t : layout_->anyStateTransitions)
-        if (check(t)) {
+    for (std::uint64_t bits = eligibleBits_; bits != 0; bits &= bits - 1) {
+        const int t = checkedAt(active.state, static_cast<std::size_t>(std::countr_zero(bits)));
+        if (ready(t)) {
             now = true;
             return t;
         }
-    if (active.state >= 0 && static_cast<std::size_t>(active.state) < layout_->stateTransitions.size())
-        for (int t : layout_->stateTransitions[static_cast<std::size_t>(active.state)])
-            if (check(t)) {
+    }
+    // Lists longer than the bits reach (no real controller's) test the rest every time.
+    if (eligibleBeyond_)
+        for (std::size_t place = kEligibleBits; place < checkCount(active.state); ++place) {
+            const int t = checkedAt(active.state, place);
+            if (eligible(t, active.state) && ready(t)) {
                 now = true;
                 return t;
             }
+        }
     span = soonest;
     return due;
 }
@@ -437,6 +468,7 @@ void Animator::startTransition(int transition) {
         if (p >= 0 && static_cast<std::size_t>(p) < values_.size() && test.type == ParameterType::Trigger)
             values_[static_cast<std::size_t>(p)].flag = false;
     }
+    forgetEligible();
     jump(t.to, t.offset, t.duration);
 }
 

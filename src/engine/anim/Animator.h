@@ -204,11 +204,27 @@ private:
     // self-transition rule go (its exit time aside).
     [[nodiscard]] bool eligible(int transition, int activeState) const;
     [[nodiscard]] bool holds(const AnimatorController::Layout::ConditionTest& test) const noexcept;
+    // The transitions checked while state is active, in the order checked:
+    // those from any state, then the state's own.
+    [[nodiscard]] std::size_t checkCount(int state) const noexcept;
+    [[nodiscard]] int checkedAt(int state, std::size_t place) const noexcept;
+    // Tests which transitions of the state's check list are eligible now,
+    // for eligibleBits_ and eligibleBeyond_.
+    void workOutEligible(int state);
+    // The parameters or the controller may have changed: eligibility is
+    // worked out anew at the next check.
+    void forgetEligible() noexcept { eligibleState_ = kNotWorkedOut; }
+    // Stores a parameter's value; one that differs from the value before
+    // changes which transitions are eligible.
+    template <typename T> void store(T& field, T value) noexcept {
+        if (field != value) forgetEligible();
+        field = value;
+    }
     // The transition to take next. One that is ready (its conditions hold
     // and its exit time, if any, has come) sets now and is taken at once;
     // else the one whose exit time comes first within span, with span cut
     // to the wait for it; -1 when none.
-    [[nodiscard]] int findTransition(double& span, bool& now) const;
+    [[nodiscard]] int findTransition(double& span, bool& now);
     void startTransition(int transition);
     void jump(int state, float normalizedTime, float fadeSeconds);
     [[nodiscard]] bool advancePlaybacks(double seconds, std::uint64_t epoch);
@@ -244,6 +260,19 @@ private:
     // Bumped by anything that replaces the playback from outside a step (play,
     // reset, a new controller), so a step interrupted by an event handler stops.
     std::uint64_t epoch_ = 0;
+    // Which transitions of eligibleState_'s check list are eligible, one bit
+    // each. Eligibility reads only the parameters, the active state and the
+    // controller, so the bits stand until a parameter takes another value,
+    // a transition is taken (it may reset triggers), the active state changes
+    // or the animator binds a new layout; most steps then only time the
+    // exits of the few eligible ones, or of none at all. Event handlers need
+    // nothing of their own: they set parameters through the setters, and in
+    // a step the span that fires events ends the step or ends in a transition.
+    static constexpr std::size_t kEligibleBits = 64; // places of the list the bits stand for
+    static constexpr int kNotWorkedOut = -2;         // no state, not even none (-1)
+    std::uint64_t eligibleBits_ = 0;
+    int eligibleState_ = kNotWorkedOut;
+    bool eligibleBeyond_ = false; // the list goes on past the bits
     std::vector<LocalPose> frozen_;
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     std::size_t slot_ = kNoSlot; // place in the animation system's list

@@ -313,6 +313,56 @@ TEST_F(StateMachineTest, ConditionsChangedAfterTheStartCountFromTheNextStep) {
     EXPECT_EQ(u.animator->currentStateName(), "A");
 }
 
+// An animator remembers which transitions may be taken until something they
+// depend on changes; each kind of change must make it look again.
+TEST_F(StateMachineTest, EveryChangeToWhatConditionsTestIsSeenAtTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(AnimatorController&, Animator&)> change;
+    };
+    engine::anim::ParameterKey speedKey{"speed"};
+    const std::vector<Case> cases = {
+        {"a float set above its threshold", [&](auto&, Animator& a) { a.setFloat(speedKey, 0.6f); }},
+        {"reset brings back a default that holds", [](auto&, Animator& a) { a.reset(); }},
+        {"a transition without conditions added",
+         [](AnimatorController& c, auto&) { c.addTransition("A", "B"); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = std::make_shared<AnimatorController>();
+        c->addFloat("speed", 0.0f).addBool("go", true);
+        c->addState("A", nullptr).addState("B", nullptr);
+        c->addTransition("A", "B").whenGreater("speed", 0.5f);
+        c->addTransition("A", "B").when("go").whenGreater("speed", -1.0f);
+        Unit u = makeUnit(c);
+        u.animator->setFloat("speed", -2.0f);
+        u.animator->setBool("go", false);
+        frames(2); // long enough to be sure nothing is taken
+        ASSERT_EQ(u.animator->currentStateName(), "A");
+        k.change(*c, *u.animator);
+        frame();
+        EXPECT_EQ(u.animator->currentStateName(), "B");
+        engine::destroy(u.object);
+    }
+}
+
+// Past the first 64 transitions of a state the animator keeps no record of
+// which may be taken and tests them every step: they are taken all the same.
+TEST_F(StateMachineTest, AStateWithManyTransitionsReachesTheLastOnes) {
+    auto c = std::make_shared<AnimatorController>();
+    c->addInt("pick", -1);
+    c->addState("A", nullptr).addState("B", nullptr);
+    constexpr int kCount = 70;
+    for (int i = 0; i < kCount; ++i)
+        c->addTransition("A", "B").whenEquals("pick", i);
+    Unit u = makeUnit(c);
+    frame();
+    ASSERT_EQ(u.animator->currentStateName(), "A");
+    u.animator->setInteger("pick", kCount - 1);
+    frame();
+    EXPECT_EQ(u.animator->currentStateName(), "B");
+}
+
 TEST_F(StateMachineTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
     testsupport::LogCapture log;
     auto c = soldier();
