@@ -67,11 +67,14 @@ void Crowd::gatherNeighbours() {
     const int cells = gridW_ * gridH_;
     std::fill(cellStart_.begin(), cellStart_.end(), 0);
     const float inv = 1.0f / gridCell_;
+    // Cut to the grid first: a non-negative value truncates to the cell that
+    // rounding down gives, without the rounding's longer instruction sequence.
+    const float lastX = static_cast<float>(gridW_ - 1), lastZ = static_cast<float>(gridH_ - 1);
     auto cellX = [&](float x) {
-        return std::clamp(static_cast<int>(std::floor((x - gridOrigin_.x) * inv)), 0, gridW_ - 1);
+        return static_cast<int>(std::clamp((x - gridOrigin_.x) * inv, 0.0f, lastX));
     };
     auto cellZ = [&](float z) {
-        return std::clamp(static_cast<int>(std::floor((z - gridOrigin_.y) * inv)), 0, gridH_ - 1);
+        return static_cast<int>(std::clamp((z - gridOrigin_.y) * inv, 0.0f, lastZ));
     };
     for (int i : active_) {
         const glm::vec3& p = agents_[static_cast<std::size_t>(i)].pos;
@@ -79,7 +82,10 @@ void Crowd::gatherNeighbours() {
         agentCell_[static_cast<std::size_t>(i)] = cell;
         ++cellStart_[static_cast<std::size_t>(cell) + 1];
     }
+    // The running sum goes over every cell of the grid (a thousand or so,
+    // most of them empty) each step: four cells a turn of the loop.
     int sum = 0;
+#pragma GCC unroll 4
     for (std::size_t c = 1; c <= static_cast<std::size_t>(cells); ++c) {
         sum += cellStart_[c];
         cellStart_[c] = sum;
