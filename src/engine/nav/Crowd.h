@@ -189,6 +189,7 @@ private:
     void followTargets();
     void runPathSearches();
     void gatherNeighbours();
+    int findCorners(int i);
     void steer(float dt);
     void avoid();
     static bool onCollisionCourse(const Agent& a, const Agent& b, float horizon) noexcept;

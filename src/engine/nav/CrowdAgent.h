@@ -85,6 +85,12 @@ struct Crowd::Agent {
     float corners[crowd_detail::kCornerBuffer * 3] = {};
     unsigned char cornerFlags[crowd_detail::kCornerBuffer] = {};
     dtPolyRef cornerPolys[crowd_detail::kCornerBuffer] = {};
+    // The end of a corridor of one polygon as a look found it, and what it
+    // was found for: that polygon and the corridor's target.
+    bool endCornerKnown = false;
+    dtPolyRef endCornerPoly = 0;
+    float endCornerTarget[3] = {};
+    float endCorner[3] = {};
 
     int nneis = 0;
     bool neighboursStale = true;

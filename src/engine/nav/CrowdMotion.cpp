@@ -22,6 +22,8 @@ using namespace crowd_detail;
 namespace {
 
 constexpr float kCollisionResolveFactor = 0.7f;
+// Corners nearer than this to the agent do not count (as in Detour's corridor).
+constexpr float kMinCornerDistance = 0.01f;
 // Within this of the stopping distance an agent has arrived.
 constexpr float kArriveSlack = 0.01f;
 // Getting this much nearer to the destination counts as headway; an agent
@@ -182,6 +184,35 @@ void Crowd::gatherNeighbours() {
     }
 }
 
+// The corners of an agent's corridor. In a corridor of one polygon they are
+// its end alone: the start, where the agent stands on that polygon, is too
+// near to count, and the end (the corridor's target brought onto the polygon)
+// stays where it is for as long as the polygon and the target do. So once a
+// look has found that end, the next looks in the same polygon toward the same
+// target take it from here, dropping it too when it is too near to count.
+int Crowd::findCorners(int i) {
+    Agent& a = agents_[static_cast<std::size_t>(i)];
+    dtPathCorridor& c = corridors_[i];
+    const bool onePolygon = c.getPathCount() == 1;
+    if (onePolygon && a.endCornerKnown && a.endCornerPoly == c.getFirstPoly() &&
+        std::memcmp(a.endCornerTarget, c.getTarget(), sizeof a.endCornerTarget) == 0) {
+        if (!(dtVdist2DSqr(a.endCorner, c.getPos()) > dtSqr(kMinCornerDistance))) return 0;
+        std::copy_n(a.endCorner, 3, a.corners);
+        a.cornerFlags[0] = DT_STRAIGHTPATH_END;
+        a.cornerPolys[0] = 0;
+        return 1;
+    }
+    const int n =
+        c.findCorners(a.corners, a.cornerFlags, a.cornerPolys, kCornerBuffer, query_, &mesh_->filter());
+    a.endCornerKnown = onePolygon && n == 1 && a.cornerFlags[0] == DT_STRAIGHTPATH_END;
+    if (a.endCornerKnown) {
+        a.endCornerPoly = c.getFirstPoly();
+        std::copy_n(c.getTarget(), 3, a.endCornerTarget);
+        std::copy_n(a.corners, 3, a.endCorner);
+    }
+    return n;
+}
+
 void Crowd::steer(float dt) {
     const dtQueryFilter* filter = &mesh_->filter();
     const int visEvery = settings_.visibilityOptimizeInterval;
@@ -221,8 +252,7 @@ void Crowd::steer(float dt) {
         }
         if (a.cornersStale || (steps_ + turn) % settings_.refreshInterval == 0) {
             if (!a.cornersFresh) {
-                a.ncorners =
-                    c.findCorners(a.corners, a.cornerFlags, a.cornerPolys, kCornerBuffer, query_, filter);
+                a.ncorners = findCorners(i);
                 a.cornersFresh = true;
             }
             a.cornersStale = false;

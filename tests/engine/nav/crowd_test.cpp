@@ -267,6 +267,26 @@ TEST(CrowdCorners, APushedHeldAgentLooksForItsCornersFromWhereItWasPushed) {
     EXPECT_NE(crowd.remainingDistance(held), before);
 }
 
+// The corners looked up again for a destination moved a little (the end of
+// the path stretched to it) lead to where it is now, not where it was. It
+// moves halfway back toward the agent: the polygon both stand on holds the
+// point between them, so the path stays one polygon long throughout.
+TEST(CrowdCorners, AHeldAgentSteersForItsDestinationMovedNearby) {
+    auto mesh = buildMesh(field());
+    ASSERT_TRUE(mesh);
+    Crowd crowd(mesh);
+    const auto id = crowd.addAgent({0.0f, 0.0f, 0.0f}, soldier());
+    crowd.setStopped(id, true);
+    crowd.setDestination(id, {2.0f, 0.0f, 0.0f});
+    stepFor(crowd, 0.2f);
+    EXPECT_NEAR(crowd.remainingDistance(id), 2.0f, 0.01f);
+    const glm::vec3 moved{1.0f, 0.0f, 0.0f};
+    crowd.setDestination(id, moved);
+    stepFor(crowd, 0.2f);
+    EXPECT_NEAR(flatDistance(crowd.steeringTarget(id), moved), 0.0f, 0.01f);
+    EXPECT_NEAR(crowd.remainingDistance(id), 1.0f, 0.01f);
+}
+
 // Two soldiers meet head-on in a corridor 2.4 m wide, each walking its
 // centre line to the other's end. Lateral drift is how far each leaves it.
 struct PriorityCase {
