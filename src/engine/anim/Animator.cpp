@@ -416,13 +416,19 @@ void Animator::workOutEligible(int state) {
     eligibleState_ = state;
 }
 
-int Animator::findTransition(double& span, bool& now) {
+inline int Animator::findTransition(double& span, bool& now) {
+    // Most steps end here, in a state none of whose transitions may be taken.
+    now = false;
+    const int state = activePlayback().state;
+    if (state != eligibleState_) workOutEligible(state);
+    if (eligibleBits_ == 0 && !eligibleBeyond_) return -1; // span stays as it is
+    return timeEligible(span, now);
+}
+
+int Animator::timeEligible(double& span, bool& now) const {
     // One walk in the order transitions are checked, over the eligible ones:
     // is one ready now, and else which exit time comes first.
-    now = false;
     const Playback& active = activePlayback();
-    if (active.state != eligibleState_) workOutEligible(active.state);
-    if (eligibleBits_ == 0 && !eligibleBeyond_) return -1; // span stays as it is
     const double length = stateLength(active.state);
     const double speed = stateSpeed(active.state);
     double soonest = span;
@@ -554,38 +560,44 @@ bool Animator::advancePlayback(Playback& p, double seconds, std::uint64_t epoch)
     const AnimatorState* state = stateAt(p.state);
     const double from = p.time;
     const double to = from + seconds * (state ? state->speed : 1.0);
-    if (state && state->clip && !state->clip->events().empty() && to > from) {
-        // Event handlers may change the controller's states or replace the
-        // controller: from the first event that fires, hold both.
-        const AnimationClip* clip = state->clip.get();
-        std::shared_ptr<const AnimationClip> heldClip;
-        std::shared_ptr<const AnimatorController> heldController;
-        // An event at time t of loop k sits at k * length + t of the play; it
-        // fires in the step whose span [from, to) holds that moment.
-        const double length = clip->effectiveLength();
-        long firstLoop = 0;
-        long lastLoop = 0;
-        if (clip->looping()) {
-            lastLoop = static_cast<long>(std::floor((to + kTimeEpsilon) / length));
-            firstLoop = std::max(0L, static_cast<long>(std::floor(from / length)) - 1);
-            firstLoop = std::max(firstLoop, lastLoop - kMaxLoopsPerStep);
-        }
-        for (long k = firstLoop; k <= lastLoop; ++k) {
-            const double base = static_cast<double>(k) * length;
-            for (const AnimationEvent& e : clip->events()) {
-                const double at = std::max(0.0, base + e.time - kTimeEpsilon);
-                if (at < from) continue;
-                if (at >= to) break;
-                if (!heldClip) {
-                    heldClip = state->clip;
-                    heldController = controller_;
-                }
-                p.time = base + e.time; // handlers read the event's own moment
-                if (!dispatch(*heldController, *clip, e, epoch)) return false;
+    if (state && state->clip && !state->clip->events().empty() && to > from &&
+        !fireEvents(p, *state, from, to, epoch))
+        return false;
+    p.time = to;
+    return true;
+}
+
+bool Animator::fireEvents(Playback& p, const AnimatorState& state, double from, double to,
+                          std::uint64_t epoch) {
+    // Event handlers may change the controller's states or replace the
+    // controller: from the first event that fires, hold both.
+    const AnimationClip* clip = state.clip.get();
+    std::shared_ptr<const AnimationClip> heldClip;
+    std::shared_ptr<const AnimatorController> heldController;
+    // An event at time t of loop k sits at k * length + t of the play; it
+    // fires in the step whose span [from, to) holds that moment.
+    const double length = clip->effectiveLength();
+    long firstLoop = 0;
+    long lastLoop = 0;
+    if (clip->looping()) {
+        lastLoop = static_cast<long>(std::floor((to + kTimeEpsilon) / length));
+        firstLoop = std::max(0L, static_cast<long>(std::floor(from / length)) - 1);
+        firstLoop = std::max(firstLoop, lastLoop - kMaxLoopsPerStep);
+    }
+    for (long k = firstLoop; k <= lastLoop; ++k) {
+        const double base = static_cast<double>(k) * length;
+        for (const AnimationEvent& e : clip->events()) {
+            const double at = std::max(0.0, base + e.time - kTimeEpsilon);
+            if (at < from) continue;
+            if (at >= to) break;
+            if (!heldClip) {
+                heldClip = state.clip;
+                heldController = controller_;
             }
+            p.time = base + e.time; // handlers read the event's own moment
+            if (!dispatch(*heldController, *clip, e, epoch)) return false;
         }
     }
-    p.time = to;
     return true;
 }
 

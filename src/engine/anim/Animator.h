@@ -225,10 +225,16 @@ private:
     // else the one whose exit time comes first within span, with span cut
     // to the wait for it; -1 when none.
     [[nodiscard]] int findTransition(double& span, bool& now);
+    // The same among the eligible transitions, when there are any.
+    [[nodiscard]] int timeEligible(double& span, bool& now) const;
     void startTransition(int transition);
     void jump(int state, float normalizedTime, float fadeSeconds);
     [[nodiscard]] bool advancePlaybacks(double seconds, std::uint64_t epoch);
     [[nodiscard]] bool advancePlayback(Playback& p, double seconds, std::uint64_t epoch);
+    // Fires the events of the state's clip whose moments fall in [from, to)
+    // of its play; false when a handler ended the step.
+    [[nodiscard]] bool fireEvents(Playback& p, const AnimatorState& state, double from, double to,
+                                  std::uint64_t epoch);
     [[nodiscard]] bool dispatch(const AnimatorController& controller, const AnimationClip& clip,
                                 const AnimationEvent& event, std::uint64_t epoch);
     void sample(const Playback& p, std::vector<LocalPose>& out) const;
