@@ -16,6 +16,7 @@ bool Component::isActiveAndEnabled() const noexcept {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
     enabled_ = enabled;
+    markSubtreeChanged();
     Engine& engine = Engine::current();
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
     if (enabled && !activeCalled_) {
@@ -58,6 +59,10 @@ void Component::destroyNow() {
     if (gameObject_) gameObject_->forgetLookups();
     if (awoken_) onDestroy();
     markDestroyed();
+}
+
+void Component::markSubtreeChanged() const noexcept {
+    if (gameObject_) gameObject_->markSubtreeChanged();
 }
 
 void Component::learnIgnored(std::uint8_t bit) noexcept {

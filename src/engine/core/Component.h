@@ -106,6 +106,10 @@ public:
 
 protected:
     void addKinds(std::uint8_t kinds) noexcept { kinds_ |= kinds; }
+    // Marks the object's subtree notes stale (GameObject::subtreeNote) after a
+    // change of this component that a note may depend on; nothing before the
+    // component is attached.
+    void markSubtreeChanged() const noexcept;
 
 private:
     // Notes a report this component ignores; its object's components count

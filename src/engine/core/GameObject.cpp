@@ -33,6 +33,7 @@ void GameObject::setActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    markSubtreeChanged();
     const bool now = activeInHierarchy();
     if (was != now) propagateActivation(now);
 }
@@ -151,6 +152,7 @@ std::unique_ptr<GameObject> GameObject::detachFromParent() {
 void GameObject::adoptChild(std::unique_ptr<GameObject> child, int index) {
     GameObject* raw = child.get();
     raw->parent_ = this;
+    markSubtreeChanged();
     Transform::markMoved();
     if (index < 0 || index >= static_cast<int>(children_.size()))
         children_.push_back(std::move(child));

@@ -124,6 +124,25 @@ public:
     [[nodiscard]] std::uint32_t componentsVersion() const noexcept { return componentsVersion_; }
     [[nodiscard]] Scene* scene() const noexcept { return scene_; }
 
+    // A note a layer above keeps about the subtree at this object (the
+    // interface's pointer test notes whether anything there may catch the
+    // pointer), so that it need not look again every frame. It turns Stale
+    // here and in every ancestor whenever the subtree changes in a way it
+    // could care about: a component added, destroyed, enabled or disabled, an
+    // object activated or deactivated, a child added (made or moved in); the
+    // layer marks its own such changes with markSubtreeChanged. A child
+    // leaving does not mark it: a note must stay true when the subtree loses
+    // parts, not when it gains. A layer that writes a note must first bring
+    // the notes of every child up to date.
+    enum class SubtreeNote : std::uint8_t { Stale, No, Yes };
+    [[nodiscard]] SubtreeNote subtreeNote() const noexcept { return subtreeNote_; }
+    void setSubtreeNote(SubtreeNote note) const noexcept { subtreeNote_ = note; }
+    void markSubtreeChanged() const noexcept {
+        // Above a stale note every note is stale already.
+        for (const GameObject* o = this; o && o->subtreeNote_ != SubtreeNote::Stale; o = o->parent_)
+            o->subtreeNote_ = SubtreeNote::Stale;
+    }
+
 private:
     static inline std::uint64_t renames_ = 0;
     mutable std::uint32_t componentsVersion_ = 0;
@@ -150,6 +169,7 @@ private:
     void forgetLookups() const noexcept {
         lookups_ = {};
         ++componentsVersion_;
+        markSubtreeChanged();
     }
     // Runs awake/onEnable or onDisable on the subtree whose effective activity changed.
     void propagateActivation(bool nowActive);
@@ -163,6 +183,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    mutable SubtreeNote subtreeNote_ = SubtreeNote::Stale;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     // The physics world's note for the step it was made in: the first of the

@@ -66,7 +66,10 @@ public:
 
     // Whether the element can be found under the pointer (on by default).
     [[nodiscard]] bool raycastTarget() const noexcept { return raycastTarget_; }
-    void setRaycastTarget(bool on) noexcept { raycastTarget_ = on; }
+    void setRaycastTarget(bool on) noexcept {
+        if (on != raycastTarget_) markSubtreeChanged(); // the pointer test notes where targets are
+        raycastTarget_ = on;
+    }
 
     // A colour multiplied in on top of color(), for state feedback such as a
     // pressed button, so that it never fights colour tweens.

@@ -56,6 +56,34 @@ Marks marksOf(const GameObject& o) {
     return m;
 }
 
+// Whether a component of the object may catch the pointer: the test of
+// Marks::candidate alone.
+bool ownCandidate(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (const auto* g = as<Graphic>(c.get()); g && g->raycastTarget() && g->enabled()) return true;
+    return false;
+}
+
+// Whether anything at or below the object may catch the pointer: a candidate
+// on the object itself or on a live descendant reached through active
+// children. Kept in the object's subtree note and worked out again only after
+// a change below it. Most of a battle's interface is decoration that catches
+// nothing, and the walk passes it by whole without reading its components.
+bool mayCatch(const GameObject& o) {
+    using Note = GameObject::SubtreeNote;
+    if (o.subtreeNote() != Note::Stale) return o.subtreeNote() == Note::Yes;
+    bool any = ownCandidate(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        const GameObject* child = o.child(i);
+        if (!child || !child->isAlive()) continue;
+        // Inactive children too: a note is only good while every note below it is.
+        const bool below = mayCatch(*child);
+        any = any || (below && child->activeSelf());
+    }
+    o.setSubtreeNote(any ? Note::Yes : Note::No);
+    return any;
+}
+
 // The first graphic of the object that catches the pointer, or nullptr.
 Graphic* targetOf(const GameObject& o) {
     for (const auto& c : o.components())
@@ -79,6 +107,7 @@ public:
 
 private:
     bool element(GameObject& o, const LazyRect& rect, bool blocks) {
+        if (!mayCatch(o)) return true;
         const Marks m = marksOf(o);
         blocks = m.ignoresUp ? m.ownBlocks : blocks && m.ownBlocks;
         // A mask the point is outside of hides everything below it from the

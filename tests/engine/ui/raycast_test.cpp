@@ -11,6 +11,7 @@
 #include "engine/ui/Raycast.h"
 #include "engine/ui/Text.h"
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -148,6 +149,72 @@ TEST_F(RaycastTest, HigherSortOrderCanvasesComeFirst) {
     EXPECT_EQ(raycastFront(onScreen(*root, {0, 0}))->name(), "front");
     popup->setEnabled(false);
     EXPECT_EQ(hitsAt({0, 0}), "front,card,back");
+}
+
+// The pointer test notes which subtrees hold nothing that may catch the
+// pointer and passes them by later; every change that can put a target there
+// must make it look again. Each case starts from a panel full of things that
+// catch nothing, looks once (so the notes are written), then changes one.
+TEST_F(UiTest, PointerTestSeesTargetsAppearBelowWhatCaughtNothing) {
+    struct Parts {
+        GameObject *mid, *plain, *hidden, *asleep, *loose;
+        Image *art, *off, *sleeper;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Parts&)> apply;
+        const char* front;
+    };
+    const std::vector<Case> cases = {
+        {"raycast target switched on", [](Parts& p) { p.art->setRaycastTarget(true); }, "art"},
+        {"graphic enabled", [](Parts& p) { p.off->setEnabled(true); }, "off"},
+        {"object activated", [](Parts& p) { p.hidden->setActive(true); }, "spare"},
+        {"graphic added", [](Parts& p) { p.plain->addComponent<Image>(); }, "plain"},
+        {"child made",
+         [&](Parts& p) {
+             image("made", p.plain, centered({0, 0}, {200, 200}));
+         },
+         "made"},
+        {"object moved in", [](Parts& p) { p.loose->setParent(p.plain, false); }, "loose"},
+        // Notes below an inactive object must be kept too: its parent's note
+        // is only as good as theirs once it is shown.
+        {"enabled while hidden, then shown",
+         [](Parts& p) {
+             p.sleeper->setEnabled(true);
+             EXPECT_EQ(raycastFront(onScreen(*p.mid)), nullptr);
+             p.asleep->setActive(true);
+         },
+         "sleeper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto box = centered({0, 0}, {200, 200});
+        GameObject* root = &makeCanvas()->gameObject();
+        Parts p{};
+        p.mid = element("mid", element("deco", root, box), box);
+        p.art = image("art", p.mid, box);
+        p.art->setRaycastTarget(false);
+        p.off = image("off", p.mid, box);
+        p.off->setEnabled(false);
+        p.hidden = element("hidden", p.mid, box);
+        image("spare", p.hidden, box);
+        p.hidden->setActive(false);
+        p.plain = element("plain", p.mid, box);
+        p.asleep = element("asleep", p.mid, box);
+        p.sleeper = image("sleeper", p.asleep, box);
+        p.sleeper->setEnabled(false);
+        p.asleep->setActive(false);
+        GameObject* elsewhere = GameObject::create("elsewhere"); // on no canvas
+        p.loose = &image("loose", elsewhere, box)->gameObject();
+        const glm::vec2 at = onScreen(*p.mid);
+        ASSERT_EQ(raycastFront(at), nullptr);
+        c.apply(p);
+        GameObject* front = raycastFront(at);
+        EXPECT_EQ(front ? front->name() : "nothing", c.front);
+        engine::destroy(root);
+        engine::destroy(elsewhere);
+        frame();
+    }
 }
 
 TEST_F(UiTest, PointerOverInterfaceFollowsTheMouseAndFingers) {
