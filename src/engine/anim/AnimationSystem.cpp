@@ -74,9 +74,11 @@ void AnimationSystem::stepAll(float deltaTime, float unscaledDeltaTime) {
     auto ahead = [&](std::size_t i) { return i < n ? r.list[i] : nullptr; };
     for (std::size_t i = 0; i < n; ++i) {
         if (const Animator* a = ahead(i + kAnimatorAhead)) prefetch(*a);
-        if (const Animator* a = ahead(i + kRecordsAhead)) a->prefetchRecords();
-        if (r.posing)
+        // The bone records and transforms are read only to write the pose.
+        if (r.posing) {
+            if (const Animator* a = ahead(i + kRecordsAhead)) a->prefetchRecords();
             if (const Animator* a = ahead(i + kBonesAhead)) a->prefetchBoneTransforms();
+        }
         if (Animator* a = r.list[i]) a->advance(a->unscaledTime() ? unscaledDeltaTime : deltaTime);
     }
     r.stepping = false;

@@ -664,7 +664,7 @@ void Animator::evaluate(std::vector<LocalPose>& out) const {
 }
 
 void Animator::prefetchRecords() const {
-    // What every step reads besides the animator itself: the bone records.
+    // What a step that poses reads besides the animator itself: the bone records.
     prefetchBytes(bones_.data(), bones_.size() * sizeof(Bone), false);
 }
 
