@@ -119,6 +119,9 @@ private:
             for (std::size_t i = o.childCount(); i-- > 0;) {
                 GameObject* child = o.child(i);
                 if (!child || !child->isAlive() || !child->activeSelf()) continue;
+                // Known to hold nothing that catches the pointer: passed by
+                // before anything is set up for it.
+                if (child->subtreeNote() == GameObject::SubtreeNote::No) continue;
                 if (!element(*child, LazyRect(rect, *child), blocks)) return false;
             }
         if (!blocks || !m.candidate || !rect.get().containsScreen(screen_)) return true;
