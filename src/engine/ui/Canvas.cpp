@@ -86,6 +86,12 @@ UIRect Canvas::rect() const {
 
 std::vector<Canvas*> Canvas::roots() {
     std::vector<Canvas*> out;
+    roots(out);
+    return out;
+}
+
+void Canvas::roots(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : registry()) {
         bool nested = false;
         for (const GameObject* p = c->gameObject().parent(); p && !nested; p = p->parent())
@@ -93,11 +99,12 @@ std::vector<Canvas*> Canvas::roots() {
                 if (other->isActiveAndEnabled()) nested = true;
         if (!nested && c->isActiveAndEnabled()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Enabling numbers are never shared, so no two canvases tie and a plain
+    // sort gives the one order; a stable sort would ask for a buffer each time.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortOrder_ != b->sortOrder_) return a->sortOrder_ < b->sortOrder_;
         return a->enableSerial_ < b->enableSerial_;
     });
-    return out;
 }
 
 void Canvas::onEnable() {

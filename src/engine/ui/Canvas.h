@@ -65,6 +65,9 @@ public:
 
     // Enabled canvases that are not inside another canvas, back to front.
     [[nodiscard]] static std::vector<Canvas*> roots();
+    // The same into out (emptied first), for callers that ask every frame and
+    // keep one list rather than allocate a new one each time.
+    static void roots(std::vector<Canvas*>& out);
 
     ~Canvas() override;
     void onEnable() override;

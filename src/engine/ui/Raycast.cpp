@@ -136,7 +136,11 @@ private:
 // Runs onHit on every element under the point, front-most first, until it
 // returns true.
 template <class OnHit> void forEachHit(const glm::vec2& screen, OnHit&& onHit) {
-    for (Canvas* canvas : Canvas::roots() | std::views::reverse) {
+    // One list for every test (the battle asks each frame); no hit handler
+    // starts another test, so it is never filled while it is read.
+    static std::vector<Canvas*> canvases;
+    Canvas::roots(canvases);
+    for (Canvas* canvas : canvases | std::views::reverse) {
         auto hit = [&](GameObject& o, Graphic& g) { return onHit(RaycastHit{&o, &g, canvas}); };
         FrontToBack<decltype(hit)> walk(screen, hit);
         if (!walk.canvas(*canvas)) return;
