@@ -132,13 +132,15 @@ public:
     // object activated or deactivated, a child added (made or moved in); the
     // layer marks its own such changes with markSubtreeChanged. A child
     // leaving does not mark it: a note must stay true when the subtree loses
-    // parts, not when it gains. A layer that writes a note must first bring
-    // the notes of every child up to date.
+    // parts, not when it gains. The marking stops at the first stale note it
+    // meets, so a note that a gain below could make false (No: nothing here)
+    // may be written only once every child has a note; Yes may be written
+    // over children still stale.
     enum class SubtreeNote : std::uint8_t { Stale, No, Yes };
     [[nodiscard]] SubtreeNote subtreeNote() const noexcept { return subtreeNote_; }
     void setSubtreeNote(SubtreeNote note) const noexcept { subtreeNote_ = note; }
     void markSubtreeChanged() const noexcept {
-        // Above a stale note every note is stale already.
+        // Above a stale note no No is left fresh (see above).
         for (const GameObject* o = this; o && o->subtreeNote_ != SubtreeNote::Stale; o = o->parent_)
             o->subtreeNote_ = SubtreeNote::Stale;
     }

@@ -72,13 +72,13 @@ bool ownCandidate(const GameObject& o) {
 bool mayCatch(const GameObject& o) {
     using Note = GameObject::SubtreeNote;
     if (o.subtreeNote() != Note::Stale) return o.subtreeNote() == Note::Yes;
+    // The first target found settles it (the layer of unit bars has hundreds
+    // of children). A No is written only once every child has a note, the
+    // inactive ones too: a later change below must reach it to undo it.
     bool any = ownCandidate(o);
-    for (std::size_t i = 0; i < o.childCount(); ++i) {
+    for (std::size_t i = 0; !any && i < o.childCount(); ++i) {
         const GameObject* child = o.child(i);
-        if (!child || !child->isAlive()) continue;
-        // Inactive children too: a note is only good while every note below it is.
-        const bool below = mayCatch(*child);
-        any = any || (below && child->activeSelf());
+        if (child && child->isAlive()) any = mayCatch(*child) && child->activeSelf();
     }
     o.setSubtreeNote(any ? Note::Yes : Note::No);
     return any;

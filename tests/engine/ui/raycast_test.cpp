@@ -185,6 +185,19 @@ TEST_F(UiTest, PointerTestSeesTargetsAppearBelowWhatCaughtNothing) {
              p.asleep->setActive(true);
          },
          "sleeper"},
+        // The first target found settles a note, leaving later siblings
+        // unread; once it goes, they must be read before anything says No.
+        {"shown after the one target went",
+         [&](Parts& p) {
+             Image* first = image("first", p.mid, centered({0, 0}, {200, 200}));
+             first->gameObject().setAsFirstSibling();
+             p.sleeper->setEnabled(true);
+             EXPECT_EQ(raycastFront(onScreen(*p.mid)), &first->gameObject());
+             engine::destroy(&first->gameObject());
+             EXPECT_EQ(raycastFront(onScreen(*p.mid)), nullptr);
+             p.asleep->setActive(true);
+         },
+         "sleeper"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
