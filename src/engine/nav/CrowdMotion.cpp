@@ -489,10 +489,8 @@ void Crowd::resolveCollisions() {
             int contacts = 0;
             for (const auto end = static_cast<std::size_t>(contactEnd_[n]); c < end; ++c) {
                 const Contact& p = contacts_[c];
-                // Toward the other: the push goes the other way, so it is
-                // taken off (the same floats as adding the push from it).
-                const Pair toOther = pair(bodyAt_[static_cast<std::size_t>(p.other)]) - at;
-                const Pair sq = toOther * toOther;
+                const Pair away = at - pair(bodyAt_[static_cast<std::size_t>(p.other)]);
+                const Pair sq = away * away;
                 const float d2 = sq[0] + sq[1];
                 if (d2 >= p.rsumSq) continue;
                 const float d = std::sqrt(d2);
@@ -501,7 +499,7 @@ void Crowd::resolveCollisions() {
                     // On top of each other: part along x, the lower slot to the left.
                     disp[0] += i < p.other ? -pen : pen;
                 } else {
-                    disp -= toOther / d * pen;
+                    disp += away / d * pen;
                 }
                 ++contacts;
             }
