@@ -19,6 +19,9 @@ class Collider;
 class Component;
 class GameObject;
 class Transform;
+namespace physics {
+class StayList;
+}
 
 // One other collider of a trigger's run of stays, with what handlers look at
 // most: its object and its user tag as they were when the step began. Kept
@@ -82,7 +85,7 @@ public:
     // more). The physics world batches only where no other component would
     // hear any of those reports. The handler must not switch colliders off
     // nor destroy anything: the list is the one of the step's start.
-    virtual bool onTriggerStays(std::span<const StayOther>) {
+    virtual bool onTriggerStays(physics::StayList&) {
         learnIgnored(kNoStayBatches);
         return false;
     }
@@ -92,6 +95,12 @@ public:
     // spares the world listing them; asked just before a run of stays would be
     // offered to onTriggerStays.
     [[nodiscard]] virtual bool staysMayMatter() const { return true; }
+    // A user tag whose colliders' stays change nothing for this component
+    // right now (a unit's friends, for its range sensor), or kHearsAllTags:
+    // a run of stays offered to onTriggerStays may then leave them out.
+    // Asked just after staysMayMatter.
+    [[nodiscard]] virtual std::uint32_t staysUnheardTag() const { return kHearsAllTags; }
+    static constexpr std::uint32_t kHearsAllTags = 0xffffffffu;
 
     static constexpr std::uint8_t kIgnoresEnter = 1, kIgnoresStay = 2, kIgnoresExit = 4, kNoStayBatches = 8;
     static constexpr std::uint8_t kIgnoresAll = kIgnoresEnter | kIgnoresStay | kIgnoresExit;

@@ -149,7 +149,7 @@ void PhysicsWorld::gather() {
         }
         lineage_.kin[index] = {object.id().index, static_cast<std::uint32_t>(chains_.size() - chain - 1)};
         lineage_.chain[index] = chain;
-        lineage_.asOther[index] = Pair(p.serial, index);
+        lineage_.asOther[index] = Pair(p.serial, index, c->userTag());
         p.receivers = kUnknown;
         p.receiverCount = 0;
         stayOthers_[index] = c->asStayOther();

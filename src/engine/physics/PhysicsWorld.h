@@ -12,6 +12,8 @@
 // A component that hears a trigger's many stays may take them all at once
 // (Component::onTriggerStays); the world hands them over so only when nobody
 // else would hear any of them, so the order of what is heard is the same.
+// It may also name a user tag whose colliders' stays change nothing for it
+// (Component::staysUnheardTag): the run it is handed leaves those out.
 //
 // Order, so that battles replay the same way: first every pair that ended,
 // then every pair that started, then every pair that goes on. Within each
@@ -55,6 +57,7 @@
 #include "engine/physics/PairRun.h"
 #include "engine/physics/RoundScan.h"
 #include "engine/physics/Shapes.h"
+#include "engine/physics/StayList.h"
 
 #include <algorithm>
 #include <array>
@@ -129,9 +132,7 @@ private:
         std::uint32_t end;    // where its pairs end; they start where the run before ends
     };
     // Pairs [begin, end) of one run that go on from the last step.
-    struct Stretch {
-        std::uint32_t begin, end;
-    };
+    using Stretch = physics::PairStretch;
     // One trigger's stays: its stretches end where this says.
     struct StayRun {
         std::uint32_t first;
@@ -293,8 +294,7 @@ private:
     std::vector<StayRun> stayRuns_;
     std::vector<Component*> receivers_; // components of the objects told this step
     std::vector<Component*> scratch_;   // components of an object told about an ended pair
-    std::vector<StayOther, DefaultInitAllocator<StayOther>>
-        batch_; // the others of one run of stays: written before read
+    std::vector<Pair> keptStays_; // a run's stays still taking part, when something was switched off
     // Per proxy, apart from the rest so that a run of stays reads little:
     // itself as the other of a stay, and whether some receiver of its object
     // hears stays (valid once its receivers are noted).

@@ -91,27 +91,23 @@ bool PhysicsWorld::deliverStayRun(std::uint32_t first, std::size_t from, std::si
     // hears what would change.
     if (othersHearStays(from, to)) return false;
     if (!listen) return true; // nobody to tell
-    // The others, only those still taking part when something was switched off.
-    const Pair* const pairs = pairs_.data();
-    batch_.resize(count);
-    StayOther* const batch = batch_.data();
-    const StayOther* const others = stayOthers_.data();
-    std::size_t told = 0;
-    if (calmNow) { // the usual case: every other is told of
-        eachStay(from, to, [&](std::uint32_t p) {
-            batch[told++] = others[pairs[p].second()];
-            return true;
-        });
-    } else {
-        eachStay(from, to, [&](std::uint32_t p) {
-            const StayOther& other = others[pairs[p].second()];
-            batch[told] = other;
-            told += other.collider->isAlive() && other.collider->simulated();
-            return true;
-        });
+    const std::uint32_t unheard = hearer->staysUnheardTag();
+    if (calmNow) { // the usual case: every other is told of, read from the pairs as they are
+        physics::StayList list(stretches_.data() + from, stretches_.data() + to, pairs_.data(), stayOthers_.data(),
+                               unheard);
+        return list.empty() || hearer->onTriggerStays(list); // false: none was told yet
     }
-    if (told == 0) return true;                                             // nothing to tell of
-    return hearer->onTriggerStays(std::span<const StayOther>(batch, told)); // false: none was told yet
+    // The others, only those still taking part when something was switched off.
+    const StayOther* const others = stayOthers_.data();
+    keptStays_.clear();
+    eachStay(from, to, [&](std::uint32_t p) {
+        const StayOther& other = others[pairs_[p].second()];
+        if (other.collider->isAlive() && other.collider->simulated()) keptStays_.push_back(pairs_[p]);
+        return true;
+    });
+    const Stretch all{0, static_cast<std::uint32_t>(keptStays_.size())};
+    physics::StayList list(&all, &all + 1, keptStays_.data(), others, unheard);
+    return list.empty() || hearer->onTriggerStays(list);
 }
 
 bool PhysicsWorld::othersHearStays(std::size_t from, std::size_t to) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/StayList.h"
 #include "game/battle/roleProperties.h"
 #include "game/units/actionControl.h"
 #include "game/units/soldierControl.h"
@@ -76,8 +77,22 @@ bool rangControle::staysMayMatter() const {
     return !actionControl::unmoved(unitC->state()) && actGoal.get();
 }
 
-bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
-    for (std::size_t i = 0; i < others.size(); ++i) {
+std::uint32_t rangControle::staysUnheardTag() const {
+    // A friend's report does nothing: the goal is always a foe (a soldier of
+    // the other side or its leader), and only a foe can pull the unit away.
+    // Checked all the same, since a run that left out the goal's own report
+    // would miss the attack.
+    const actionControl* unitC = moveC.get();
+    const roleProperties* myRole = unitC ? unitC->role.get() : nullptr;
+    engine::GameObject* goal = actGoal.get();
+    if (!myRole || !goal) return kHearsAllTags;
+    const auto* goalRole = goal->getComponent<roleProperties>();
+    if (goalRole && goalRole->force == myRole->force) return kHearsAllTags;
+    return roleProperties::bodyTag(myRole->force);
+}
+
+bool rangControle::onTriggerStays(engine::physics::StayList& others) {
+    while (!others.empty()) {
         actionControl* unitC = moveC.get();
         engine::GameObject* goal = actGoal.get();
         if (!unitC || !goal) return true;
@@ -91,8 +106,8 @@ bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
         if (s != ActionType::move || !mayRetarget(*unitC, *goal)) {
             // Standing, or walking to a goal that rules re-targeting out:
             // only the goal's report does anything, it starts the attack.
-            for (; i < others.size(); ++i)
-                if (others[i].object == goal) {
+            for (; !others.empty(); others.popFront())
+                if (others.front().object == goal) {
                     unitC->startAttack();
                     break;
                 }
@@ -104,14 +119,15 @@ bool rangControle::onTriggerStays(std::span<const engine::StayOther> others) {
         engine::GameObject* unit = gameObject().parent();
         if (!unit || !myRole) return true;
         const float R = unitC->reach();
-        for (; i < others.size(); ++i) {
-            const engine::StayOther& other = others[i];
+        for (; !others.empty(); others.popFront()) {
+            const engine::StayOther& other = others.front();
             if (other.object == goal) {
                 unitC->startAttack();
                 return true; // attacking: the rest change nothing
             }
             if (!pullsAway(other, R, myForce)) continue;
             if (auto* soldier = unit->getComponent<soldierControl>()) soldier->setActGoal();
+            others.popFront();
             break; // a new goal, maybe a new state: the outer loop looks again
         }
     }

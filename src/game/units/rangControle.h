@@ -13,7 +13,6 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
-#include <span>
 
 class actionControl;
 
@@ -32,9 +31,11 @@ public:
     // A step's stays at once: the same as one keepAnge after another, but
     // a unit that is not walking stops looking as soon as nothing more can
     // come of the rest (only its goal's report can still start an attack).
-    bool onTriggerStays(std::span<const engine::StayOther> others) override;
+    bool onTriggerStays(engine::physics::StayList& others) override;
     // Attacking, dead or celebrating (or with no goal): no stay changes anything.
     [[nodiscard]] bool staysMayMatter() const override;
+    // The unit's own side's body tag: friends' stays change nothing.
+    [[nodiscard]] std::uint32_t staysUnheardTag() const override;
 
     // Told by the unit whenever its state changes: unmoved (attacking, dead
     // or celebrating) or maybe not. Asked once per step, the sensor answers

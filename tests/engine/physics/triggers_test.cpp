@@ -339,13 +339,16 @@ public:
     // Switched off by this component's first single stay (a handler that
     // switches something off in the middle of a step).
     engine::Collider* switchOffOnStay = nullptr;
+    std::uint32_t unheard = kHearsAllTags;
     [[nodiscard]] bool staysMayMatter() const override { return matters; }
+    [[nodiscard]] std::uint32_t staysUnheardTag() const override { return unheard; }
     std::vector<std::vector<std::string>> runs;
     std::vector<std::string> single;
-    bool onTriggerStays(std::span<const engine::StayOther> others) override {
+    bool onTriggerStays(engine::physics::StayList& others) override {
         if (!take) return false;
         std::vector<std::string> run;
-        for (const engine::StayOther& o : others) {
+        for (; !others.empty(); others.popFront()) {
+            const engine::StayOther& o = others.front();
             EXPECT_EQ(o.object, &o.collider->gameObject());
             EXPECT_EQ(o.tag, o.collider->userTag());
             run.push_back(o.object->name());
@@ -398,6 +401,63 @@ TEST_F(Triggers, StaysOfOneTriggerComeAtOnceWhereNobodyElseHearsThem) {
     world.step();
     EXPECT_EQ(batcher->single, (std::vector<std::string>{"a", "b", "c", "a", "b", "c"}));
     EXPECT_EQ(batcher->runs.size(), 1u);
+}
+
+// A batching component may name a tag whose stays change nothing for it: its
+// runs leave those others out, and only those. Enters and exits are not
+// touched by it, and a run with nothing left counts as told.
+TEST_F(Triggers, ARunOfStaysLeavesOutTheOthersOfTheTagItsHearerDoesNotNeed) {
+    struct Row {
+        const char* what;
+        std::uint32_t unheard;
+        std::vector<std::string> heard;
+    };
+    const Row rows[] = {
+        {"hears all", engine::Component::kHearsAllTags, {"a", "b", "c", "d", "e"}},
+        {"leaves out tag 1", 1, {"b", "d", "e"}},
+        {"leaves out the untagged", 0, {"a", "b", "c", "e"}},
+        // A pair keeps tags above 6 as one value: such a tag cannot be told
+        // from its neighbours, so nothing is left out.
+        {"a tag too big to tell apart", 9, {"a", "b", "c", "d", "e"}},
+        {"a tag nobody has", 3, {"a", "b", "c", "d", "e"}},
+    };
+    const std::pair<const char*, std::uint32_t> bodies[] = {{"a", 1}, {"b", 2}, {"c", 1}, {"d", 0}, {"e", 9}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Batcher* batcher = nullptr;
+        engine::GameObject* s = batchingSensor("s", batcher);
+        std::vector<engine::GameObject*> made{s};
+        for (const auto& [name, tag] : bodies) {
+            made.push_back(quietBody(name));
+            made.back()->getComponent<engine::CapsuleCollider>()->setUserTag(tag);
+        }
+        world.step();
+        world.step(); // the quiet bodies have learned
+        batcher->runs.clear();
+        batcher->single.clear();
+        batcher->unheard = row.unheard;
+        world.step();
+        EXPECT_EQ(batcher->runs, (std::vector<std::vector<std::string>>{row.heard}));
+        EXPECT_THAT(batcher->single, IsEmpty());
+        for (engine::GameObject* o : made)
+            engine::destroy(o);
+        world.step();
+    }
+}
+
+TEST_F(Triggers, ARunWhoseEveryOtherIsUnheardIsNotOfferedAndNotToldOneByOne) {
+    Batcher* batcher = nullptr;
+    batchingSensor("s", batcher);
+    for (const char* name : {"a", "b", "c"})
+        quietBody(name)->getComponent<engine::CapsuleCollider>()->setUserTag(2);
+    world.step();
+    world.step();
+    batcher->runs.clear();
+    batcher->single.clear();
+    batcher->unheard = 2;
+    world.step();
+    EXPECT_THAT(batcher->runs, IsEmpty());
+    EXPECT_THAT(batcher->single, IsEmpty());
 }
 
 TEST_F(Triggers, StaysGoOneByOneWhenTheOtherSideHearsThemToo) {

@@ -2,10 +2,12 @@
 // grown enemy soldier within reach makes the unit choose again when its goal
 // is out of reach; any body leaving releases the agent.
 #include "UnitsTestSupport.h"
+#include "engine/physics/StayList.h"
 
 namespace {
 
-// A plain body with a record, for the sensor to report.
+// A plain body with a record, tagged with its side as a unit's body is, for
+// the sensor to report.
 engine::GameObject* body(const std::string& name, int force, const glm::vec3& pos, const std::string& occ,
                          float scale = 1.0f) {
     engine::GameObject* o = engine::GameObject::create(name);
@@ -14,11 +16,29 @@ engine::GameObject* body(const std::string& name, int force, const glm::vec3& po
     o->addComponent<engine::CapsuleCollider>(kTestBody, 1.6f);
     auto* r = o->addComponent<roleProperties>();
     r->force = force;
+    o->getComponent<engine::CapsuleCollider>()->setUserTag(roleProperties::bodyTag(force));
     r->Attribute = makeAttr();
     r->Attribute.OCC = occ;
     r->Action_type = ActionType::idle;
     return o;
 }
+
+// A run of stays as the world hands it to a sensor: these others, in order.
+struct StayRun {
+    std::vector<engine::StayOther> others;
+    std::vector<engine::physics::RunPair> pairs;
+    engine::physics::PairStretch all{};
+
+    void add(engine::GameObject* o) {
+        others.push_back(o->getComponent<engine::CapsuleCollider>()->asStayOther());
+        pairs.emplace_back(static_cast<std::uint32_t>(pairs.size()), static_cast<std::uint32_t>(pairs.size()),
+                           others.back().tag);
+    }
+    engine::physics::StayList list(std::uint32_t unheard = engine::Component::kHearsAllTags) {
+        all = {0, static_cast<std::uint32_t>(pairs.size())};
+        return {&all, &all + 1, pairs.data(), others.data(), unheard};
+    }
+};
 
 } // namespace
 
@@ -150,31 +170,64 @@ TEST_F(UnitsTest, StaysAtOnceDecideAsOneByOne) {
         {"dead", ActionType::dide, {1.4f, 0, 0}, true, ActionType::dide, false, false},
         {"celebrating", ActionType::win, {10, 0, 0}, false, ActionType::win, false, false},
     };
+    // Once with every report, once without the friends' (as the world hands
+    // them over when the sensor says it does not need them).
+    int n = 0;
+    for (const bool withoutFriends : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (withoutFriends ? ", friends left out" : ""));
+            const std::string k = std::to_string(n++);
+            groups[0].clear();
+            groups[1].clear();
+            engine::GameObject* me = grown("own_" + k, 0, {0, 0, 0});
+            soldierControl* c = ctl(me);
+            engine::GameObject* goal = body("goal_" + k, 1, row.goalPos, "sheilder");
+            engine::GameObject* friend1 = body("friend1_" + k, 0, {0.5f, 0, 0}, "sheilder");
+            engine::GameObject* enemy = body("enemy_" + k, 1, {1, 0, 0}, "sheilder");
+            engine::GameObject* friend2 = body("friend2_" + k, 0, {-0.5f, 0, 0}, "sheilder");
+            groups[1].push_back(enemy);
+            c->setAgentGoal(goal);
+            role(me)->Action_type = row.unitState;
+            StayRun run;
+            for (engine::GameObject* o : {friend1, enemy, friend2})
+                run.add(o);
+            if (row.goalListed) run.add(goal);
+            EXPECT_EQ(c->rangC->staysMayMatter(), row.mayMatter);
+            engine::physics::StayList list =
+                run.list(withoutFriends ? c->rangC->staysUnheardTag() : engine::Component::kHearsAllTags);
+            EXPECT_TRUE(c->rangC->onTriggerStays(list));
+            EXPECT_EQ(state(me), row.expectState);
+            EXPECT_EQ(c->actGoal.get() == enemy, row.expectRetarget);
+            for (engine::GameObject* o : {me, goal, friend1, enemy, friend2})
+                engine::destroy(o);
+            te.steps(1);
+        }
+}
+
+// The sensor leaves out only its own side's bodies, and only while its goal
+// is not on its own side (the goal's report must never be left out).
+TEST_F(UnitsTest, RangeSensorNeedsNoStaysOfItsOwnSide) {
+    struct Row {
+        const char* what;
+        int goalForce; // -1: no goal
+        std::uint32_t expected;
+    };
+    const Row rows[] = {
+        {"an enemy goal", 1, roleProperties::bodyTag(0)},
+        {"no goal", -1, engine::Component::kHearsAllTags},
+        {"a goal of its own side", 0, engine::Component::kHearsAllTags},
+    };
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const std::string k = std::to_string(n++);
-        groups[0].clear();
-        groups[1].clear();
         engine::GameObject* me = grown("own_" + k, 0, {0, 0, 0});
         soldierControl* c = ctl(me);
-        engine::GameObject* goal = body("goal_" + k, 1, row.goalPos, "sheilder");
-        engine::GameObject* friend1 = body("friend1_" + k, 0, {0.5f, 0, 0}, "sheilder");
-        engine::GameObject* enemy = body("enemy_" + k, 1, {1, 0, 0}, "sheilder");
-        engine::GameObject* friend2 = body("friend2_" + k, 0, {-0.5f, 0, 0}, "sheilder");
-        groups[1].push_back(enemy);
-        c->setAgentGoal(goal);
-        role(me)->Action_type = row.unitState;
-        std::vector<engine::StayOther> run;
-        for (engine::GameObject* o : {friend1, enemy, friend2})
-            run.push_back(o->getComponent<engine::CapsuleCollider>()->asStayOther());
-        if (row.goalListed) run.push_back(goal->getComponent<engine::CapsuleCollider>()->asStayOther());
-        EXPECT_EQ(c->rangC->staysMayMatter(), row.mayMatter);
-        EXPECT_TRUE(c->rangC->onTriggerStays(run));
-        EXPECT_EQ(state(me), row.expectState);
-        EXPECT_EQ(c->actGoal.get() == enemy, row.expectRetarget);
-        for (engine::GameObject* o : {me, goal, friend1, enemy, friend2})
-            engine::destroy(o);
+        engine::GameObject* goal = row.goalForce < 0 ? nullptr : body("goal_" + k, row.goalForce, {5, 0, 0}, "sheilder");
+        if (goal) c->setAgentGoal(goal);
+        EXPECT_EQ(c->rangC->staysUnheardTag(), row.expected);
+        engine::destroy(me);
+        if (goal) engine::destroy(goal);
         te.steps(1);
     }
 }
