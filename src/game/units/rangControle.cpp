@@ -81,14 +81,20 @@ std::uint32_t rangControle::staysUnheardTag() const {
     // A friend's report does nothing: the goal is always a foe (a soldier of
     // the other side or its leader), and only a foe can pull the unit away.
     // Checked all the same, since a run that left out the goal's own report
-    // would miss the attack.
+    // would miss the attack. A record's side never changes, so the answer
+    // holds while the unit, its record and its goal are the same: kept, it
+    // spares a trip to the records every step.
     const actionControl* unitC = moveC.get();
-    const roleProperties* myRole = unitC ? unitC->role.get() : nullptr;
-    engine::GameObject* goal = actGoal.get();
-    if (!myRole || !goal) return kHearsAllTags;
-    const auto* goalRole = goal->getComponent<roleProperties>();
-    if (goalRole && goalRole->force == myRole->force) return kHearsAllTags;
-    return roleProperties::bodyTag(myRole->force);
+    const engine::ObjectId role = unitC ? unitC->role.id() : engine::ObjectId{};
+    if (unheardFor_.unit != moveC.id() || unheardFor_.role != role || unheardFor_.goal != actGoal.id()) {
+        unheardFor_ = {moveC.id(), role, actGoal.id(), kHearsAllTags};
+        const roleProperties* myRole = unitC ? unitC->role.get() : nullptr;
+        engine::GameObject* goal = actGoal.get();
+        const auto* goalRole = goal ? goal->getComponent<roleProperties>() : nullptr;
+        if (myRole && goal && !(goalRole && goalRole->force == myRole->force))
+            unheardFor_.tag = roleProperties::bodyTag(myRole->force);
+    }
+    return unheardFor_.tag;
 }
 
 bool rangControle::onTriggerStays(engine::physics::StayList& others) {

@@ -62,6 +62,13 @@ private:
     bool grownFoeWithin(const engine::StayOther& other, float R, int myForce) const;
     void refreshSeen(const engine::GameObject& unit, float R, const engine::GameObject& goal);
 
+    // The tag staysUnheardTag gave for this unit, its record and the goal.
+    struct Unheard {
+        engine::ObjectId unit, role, goal;
+        std::uint32_t tag;
+    };
+    mutable Unheard unheardFor_{{}, {}, {}, kHearsAllTags};
+
     // What the unit last told (for moveC while it is that unit).
     engine::ObjectId unmovedUnit_;
     bool unitUnmoved_ = false;

@@ -232,6 +232,37 @@ TEST_F(UnitsTest, RangeSensorNeedsNoStaysOfItsOwnSide) {
     }
 }
 
+// The sensor keeps its answer while the unit, its record and its goal stay
+// the same: each change must be seen at the next question.
+TEST_F(UnitsTest, RangeSensorAsksAgainWhenItsUnitRecordOrGoalChanges) {
+    engine::GameObject* me = grown("own_1", 0, {0, 0, 0});
+    soldierControl* c = ctl(me);
+    rangControle* sensor = c->rangC.get();
+    engine::GameObject* foe = body("foe", 1, {5, 0, 0}, "sheilder");
+    engine::GameObject* mate = body("mate", 0, {5, 0, 0}, "sheilder");
+    const std::uint32_t all = engine::Component::kHearsAllTags;
+
+    EXPECT_EQ(sensor->staysUnheardTag(), all) << "no goal yet";
+    c->setAgentGoal(foe);
+    EXPECT_EQ(sensor->staysUnheardTag(), roleProperties::bodyTag(0));
+    c->setAgentGoal(mate);
+    EXPECT_EQ(sensor->staysUnheardTag(), all) << "a goal of its own side";
+    c->setAgentGoal(foe);
+    EXPECT_EQ(sensor->staysUnheardTag(), roleProperties::bodyTag(0));
+
+    // The unit takes a record of the other side: the foe is now on its side.
+    auto* other = engine::GameObject::create("spare")->addComponent<roleProperties>();
+    other->force = 1;
+    c->role = other;
+    EXPECT_EQ(sensor->staysUnheardTag(), all);
+    c->setAgentGoal(mate);
+    EXPECT_EQ(sensor->staysUnheardTag(), roleProperties::bodyTag(1));
+
+    // The sensor told of another unit.
+    sensor->moveC = nullptr;
+    EXPECT_EQ(sensor->staysUnheardTag(), all);
+}
+
 // The sensor keeps whether its unit is unmoved, as the unit last told it: it
 // must say so again whenever the unit's state may have changed, however it
 // changed.
