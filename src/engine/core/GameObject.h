@@ -189,11 +189,14 @@ private:
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     // The physics world's note for the step it was made in: the first of the
-    // colliders on this object, and whether a collider sits on one of its
-    // descendants. Kept here because the world reads the object then anyway.
+    // colliders on this object, whether a collider sits on one of its
+    // descendants, whether a trigger sits on it, and whether one sits on it
+    // or below it. Kept here because the world reads the object then anyway.
     std::uint64_t physicsStep_ = 0;
     std::uint32_t physicsFirstProxy_ = 0;
     bool physicsCollidersBelow_ = false;
+    bool physicsHoldsTrigger_ = false;
+    bool physicsTriggerAtOrBelow_ = false;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     struct Lookup {

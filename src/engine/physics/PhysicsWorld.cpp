@@ -81,6 +81,8 @@ void PhysicsWorld::gather() {
     const physics::ColliderList all = physics::allColliders();
     proxies_.swap(previousProxies_); // the last step's pairs point into these
     chains_.clear();
+    ownColliders_.clear();
+    ownListed_ = true;
     anyRestarted_ = false;
     const std::uint64_t gather = ++gathers_;
     bodies_.clear();
@@ -142,11 +144,32 @@ void PhysicsWorld::gather() {
         p.id = c->id();
         p.serial = c->creationIndex();
         const auto chain = static_cast<std::uint32_t>(chains_.size());
+        // A collider on an object of an earlier trigger's chain, or below an
+        // earlier trigger's object, changes what that trigger listed as one
+        // body with it: the lists are not to be trusted this step.
+        ownListed_ = ownListed_ && !noteOf(object).physicsTriggerAtOrBelow_;
         noteColliderOn(object, index);
+        if (p.trigger) {
+            object.physicsHoldsTrigger_ = true;
+            p.ownBegin = static_cast<std::uint32_t>(ownColliders_.size());
+            p.ownBelow = object.physicsCollidersBelow_;
+        }
         for (GameObject* o = &object; o; o = o->parent()) {
             chains_.push_back(o->id().index);
-            if (o != &object) noteOf(*o).physicsCollidersBelow_ = true;
+            GameObject& noted = noteOf(*o);
+            if (o != &object) {
+                noted.physicsCollidersBelow_ = true;
+                ownListed_ = ownListed_ && !noted.physicsHoldsTrigger_;
+            }
+            // The trigger's own colliders, while its chain is at hand: those
+            // on its object and its ancestors (the ones gathered so far).
+            if (p.trigger) {
+                noted.physicsTriggerAtOrBelow_ = true;
+                for (std::uint32_t q = noted.physicsFirstProxy_; q != kUnknown; q = proxyNext_[q])
+                    ownColliders_.push_back(q);
+            }
         }
+        if (p.trigger) p.ownEnd = static_cast<std::uint32_t>(ownColliders_.size());
         lineage_.kin[index] = {object.id().index, static_cast<std::uint32_t>(chains_.size() - chain - 1)};
         lineage_.chain[index] = chain;
         lineage_.asOther[index] = Pair(p.serial, index, c->userTag());
@@ -319,6 +342,8 @@ GameObject& PhysicsWorld::noteOf(GameObject& object) noexcept {
         object.physicsStep_ = gathers_;
         object.physicsFirstProxy_ = kUnknown;
         object.physicsCollidersBelow_ = false;
+        object.physicsHoldsTrigger_ = false;
+        object.physicsTriggerAtOrBelow_ = false;
     }
     return object;
 }

@@ -111,6 +111,10 @@ private:
         std::uint32_t receiverCount;
         bool trigger;
         bool large; // tested directly, not through the grid
+        // A trigger's: whether a collider sits below its object, and where its
+        // own colliders (on its object and its ancestors) are in ownColliders_.
+        bool ownBelow;
+        std::uint32_t ownBegin, ownEnd;
         Collider* collider;
         GameObject* object;
         ObjectId id;
@@ -249,6 +253,11 @@ private:
     std::vector<Proxy> proxies_;
     std::vector<Proxy> previousProxies_; // what the last step's pairs refer to
     std::vector<std::uint32_t> chains_;  // slots of objects, each followed by its ancestors'
+    // Each trigger's own colliders, listed as it is gathered (see Proxy), and
+    // whether those lists are whole: false when a collider gathered later
+    // joined a listed trigger's chain or came below its object.
+    std::vector<std::uint32_t> ownColliders_;
+    bool ownListed_ = true;
     Lineage lineage_;
     // Per proxy, whether its collider was switched off and on again since
     // the last step (its pairs restart), and whether any was.

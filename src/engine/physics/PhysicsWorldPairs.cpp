@@ -104,10 +104,19 @@ void PhysicsWorld::queryTrigger(std::uint32_t t) {
         // With no collider below the trigger's object, the partners of one
         // body with it are exactly the colliders on its own object and its
         // ancestors: their marks are taken out, and the rest need no test.
-        if (!collidersBelow(*tp.object)) {
-            for (const GameObject* o = tp.object; o; o = o->parent())
-                for (std::uint32_t p = firstProxyOn(*o); p != kUnknown; p = proxyNext_[p])
+        // They were listed as the trigger was gathered, which saves going
+        // back to its objects, unless a later collider changed them.
+        if (ownListed_ ? !tp.ownBelow : !collidersBelow(*tp.object)) {
+            if (ownListed_) {
+                for (std::uint32_t k = tp.ownBegin; k < tp.ownEnd; ++k) {
+                    const std::uint32_t p = ownColliders_[k];
                     partnerBits_[p >> 6] &= ~(std::uint64_t{1} << (p & 63));
+                }
+            } else {
+                for (const GameObject* o = tp.object; o; o = o->parent())
+                    for (std::uint32_t p = firstProxyOn(*o); p != kUnknown; p = proxyNext_[p])
+                        partnerBits_[p >> 6] &= ~(std::uint64_t{1} << (p & 63));
+            }
             for (std::uint32_t w = lo; w <= hi; ++w) {
                 for (std::uint64_t bits = partnerBits_[w]; bits; bits &= bits - 1)
                     *out++ = asOther[w * 64 + static_cast<std::uint32_t>(std::countr_zero(bits))];

@@ -87,6 +87,56 @@ TEST_F(Triggers, CollidersOfOneBodyNeverPair) {
     }
 }
 
+TEST_F(Triggers, CollidersOfOneBodyNeverPairWhateverOrderTheyAreMadeIn) {
+    // A trigger lists the colliders of one body with it as it is gathered;
+    // a collider made after it, on its object, an ancestor or below it, must
+    // still count as one body with it.
+    struct Row {
+        const char* what;
+        std::function<void(GameObject* unit)> make; // the unit's colliders, beside the range sphere made here
+    };
+    const Row rows[] = {
+        {"the unit's capsule first", [this](GameObject* u) {
+             u->addComponent<CapsuleCollider>(0.5f, 2.0f);
+             sensor("range", {0, 0, 0}, 3.0f, u);
+         }},
+        {"the capsule after the sphere", [this](GameObject* u) {
+             sensor("range", {0, 0, 0}, 3.0f, u);
+             u->addComponent<CapsuleCollider>(0.5f, 2.0f);
+         }},
+        {"a body below the sphere, made before it", [this](GameObject* u) {
+             GameObject* range = GameObject::create("range", u);
+             body("limb", {0, 0, 0}, 0.5f, 2.0f, range);
+             range->addComponent<SphereCollider>(3.0f)->setTrigger(true);
+             range->addComponent<physicstest::Recorder>(journal);
+         }},
+        {"a body below the sphere, made after it", [this](GameObject* u) {
+             GameObject* range = sensor("range", {0, 0, 0}, 3.0f, u);
+             body("limb", {0, 0, 0}, 0.5f, 2.0f, range);
+         }},
+        {"a body on the sphere's object, made after it", [this](GameObject* u) {
+             GameObject* range = sensor("range", {0, 0, 0}, 3.0f, u);
+             range->addComponent<CapsuleCollider>(0.5f, 2.0f);
+         }},
+        {"a capsule on the frame above, made after the sphere", [this](GameObject* u) {
+             sensor("range", {0, 0, 0}, 3.0f, u);
+             u->parent()->addComponent<CapsuleCollider>(0.5f, 2.0f);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GameObject* frame = GameObject::create("frame");
+        GameObject* unit = GameObject::create("U", frame);
+        unit->addComponent<physicstest::Recorder>(journal);
+        row.make(unit);
+        GameObject* other = body("Other", {2, 0, 0}, 0.5f, 2.0f);
+        EXPECT_THAT(step(), ElementsAre("range enter Other", "Other enter range"));
+        destroy(frame);
+        destroy(other);
+        step();
+    }
+}
+
 TEST_F(Triggers, LayersThatDoNotCollideNeverPair) {
     world.setLayerCollision(9, 9, false);
     EXPECT_FALSE(world.layersCollide(9, 9));
