@@ -9,6 +9,24 @@
 namespace engine {
 GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    // Past twice what is kept, the older half is dropped: each renaming
+    // costs a constant share of that move.
+    if (renameLog_.size() == 2 * kRenamesKept) {
+        renameLog_.erase(renameLog_.begin(), renameLog_.begin() + static_cast<std::ptrdiff_t>(kRenamesKept));
+        renameLogStart_ += kRenamesKept;
+    }
+    renameLog_.push_back(id());
+    ++renames_;
+}
+
+bool GameObject::renamedSince(std::uint64_t since, std::span<const ObjectId>& out) noexcept {
+    if (since < renameLogStart_ || since > renames_) return false;
+    out = std::span<const ObjectId>(renameLog_).subspan(static_cast<std::size_t>(since - renameLogStart_));
+    return true;
+}
+
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {

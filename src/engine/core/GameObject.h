@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,13 +31,17 @@ public:
     ~GameObject() override;
 
     [[nodiscard]] const std::string& name() const noexcept { return name_; }
-    void setName(std::string name) {
-        name_ = std::move(name);
-        ++renames_;
-    }
+    void setName(std::string name);
     // Counts the renamings of any object, so that an index by name can tell
     // when it may be out of date.
     [[nodiscard]] static std::uint64_t renameCount() noexcept { return renames_; }
+    // The objects renamed since the count was `since`, oldest first (one
+    // renamed twice is there twice), so that such an index need only look at
+    // those. Only the latest renamings are on record: false when some of
+    // those asked for are not.
+    [[nodiscard]] static bool renamedSince(std::uint64_t since, std::span<const ObjectId>& out) noexcept;
+    // How many renamings the record keeps at least.
+    static constexpr std::size_t kRenamesKept = 1024;
     [[nodiscard]] int layer() const noexcept { return layer_; }
     void setLayer(int layer) noexcept { layer_ = layer; }
 
@@ -147,6 +152,10 @@ public:
 
 private:
     static inline std::uint64_t renames_ = 0;
+    // The latest renamings, in order: renameLog_[0] was renaming number
+    // renameLogStart_ (renames_ counts them all).
+    static inline std::vector<ObjectId> renameLog_;
+    static inline std::uint64_t renameLogStart_ = 0;
     mutable std::uint32_t componentsVersion_ = 0;
     friend class Engine;
     friend class Scene;

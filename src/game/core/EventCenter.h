@@ -33,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -427,6 +428,7 @@ private:
 
     void rebuildIndex() {
         byName_.clear();
+        byAddressee_.clear();
         plainSeqs_.clear();
         for (Slot& slot : slots_) {
             if (slot.removed != kNever) continue;
@@ -450,12 +452,17 @@ private:
         slot.filed = true;
         std::vector<std::uint64_t>& seqs = byName_[slot.indexedAs];
         seqs.insert(std::lower_bound(seqs.begin(), seqs.end(), slot.seq), slot.seq);
+        byAddressee_[slot.addressee.id()].push_back(slot.seq);
     }
 
     // Takes an addressed subscription out of the index by name, if it is filed there.
     void unfile(Slot& slot) {
         if (!slot.filed) return;
         dropFromName(slot.indexedAs, slot.seq);
+        if (const auto it = byAddressee_.find(slot.addressee.id()); it != byAddressee_.end()) {
+            std::erase(it->second, slot.seq);
+            if (it->second.empty()) byAddressee_.erase(it);
+        }
         slot.filed = false;
     }
 
@@ -465,6 +472,26 @@ private:
     // subscribed), but few of the subscriptions ever move, so they are
     // compared in place rather than the whole index made again.
     void reindexRenamed() {
+        // Usually only the few objects renamed since the last look are
+        // looked at; the whole list only when the record of renamings no
+        // longer reaches back that far.
+        std::span<const engine::ObjectId> renamed;
+        if (engine::GameObject::renamedSince(renamesSeen_, renamed)) {
+            for (const engine::ObjectId& id : renamed) {
+                const auto it = byAddressee_.find(id);
+                if (it == byAddressee_.end()) continue;
+                moving_ = it->second; // refiling changes that list
+                for (const std::uint64_t seq : moving_) {
+                    Slot& slot = slotOf(seq);
+                    const engine::GameObject* addressee = slot.addressee.get();
+                    if (addressee && addressee->name() == slot.indexedAs) continue;
+                    unfile(slot);
+                    file(slot);
+                }
+            }
+            renamesSeen_ = engine::GameObject::renameCount();
+            return;
+        }
         for (Slot& slot : slots_) {
             if (slot.removed != kNever || !slot.addressed) continue;
             const engine::GameObject* addressee = slot.addressee.get();
@@ -535,6 +562,9 @@ private:
     bool indexed_ = false;
     std::uint64_t renamesSeen_ = 0;
     std::unordered_map<std::string, std::vector<std::uint64_t>> byName_; // live addressed seqs by name
+    // The same filed seqs by addressee, for the objects renamed since the last look.
+    std::unordered_map<engine::ObjectId, std::vector<std::uint64_t>> byAddressee_;
+    std::vector<std::uint64_t> moving_;
     std::vector<std::uint64_t> plainSeqs_;                               // live plain seqs
 };
 

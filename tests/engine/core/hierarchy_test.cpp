@@ -293,3 +293,37 @@ TEST_F(HierarchyTest, ComponentLookupsFollowAddedAndDestroyedComponents) {
 }
 
 } // namespace
+
+// The record of renamings: the objects renamed since a given count, oldest
+// first, as long as the record reaches back that far.
+TEST(RenameRecord, ListsTheObjectsRenamedSinceACountWhileItReachesBackThatFar) {
+    testsupport::TestEngine te;
+    GameObject* a = GameObject::create("a");
+    GameObject* b = GameObject::create("b");
+    const std::uint64_t before = GameObject::renameCount();
+    std::span<const engine::ObjectId> renamed;
+    ASSERT_TRUE(GameObject::renamedSince(before, renamed));
+    EXPECT_TRUE(renamed.empty());
+    EXPECT_FALSE(GameObject::renamedSince(before + 1, renamed)) << "a count not reached yet";
+
+    a->setName("a1");
+    b->setName("b1");
+    a->setName("a2");
+    ASSERT_TRUE(GameObject::renamedSince(before, renamed));
+    EXPECT_EQ(std::vector<engine::ObjectId>(renamed.begin(), renamed.end()),
+              (std::vector<engine::ObjectId>{a->id(), b->id(), a->id()}));
+    ASSERT_TRUE(GameObject::renamedSince(before + 2, renamed));
+    EXPECT_EQ(std::vector<engine::ObjectId>(renamed.begin(), renamed.end()), (std::vector<engine::ObjectId>{a->id()}));
+
+    // Far more renamings: the oldest are no longer on record, the latest are.
+    for (std::size_t i = 0; i < 3 * GameObject::kRenamesKept; ++i)
+        b->setName(i % 2 ? "odd" : "even");
+    a->setName("a3");
+    EXPECT_FALSE(GameObject::renamedSince(before, renamed));
+    const std::uint64_t recent = GameObject::renameCount() - GameObject::kRenamesKept;
+    ASSERT_TRUE(GameObject::renamedSince(recent, renamed));
+    ASSERT_EQ(renamed.size(), GameObject::kRenamesKept);
+    EXPECT_EQ(renamed.back(), a->id());
+    EXPECT_EQ(renamed.front(), b->id());
+    EXPECT_EQ(a->name(), "a3");
+}

@@ -127,6 +127,23 @@ TEST_F(AddressedListenerTest, RenamingsOneAfterAnotherKeepEveryNameWithItsHearer
              c->setName("C");
          },
          "a", "", "c"},
+        // More renamings between two hits than the record of renamings
+        // keeps: the index is brought up to date all the same.
+        {"C takes A's name amid a flood of others' renamings",
+         [&] {
+             c->setName("A");
+             engine::GameObject* busy = engine::GameObject::create("busy");
+             for (std::size_t i = 0; i < 3 * engine::GameObject::kRenamesKept; ++i)
+                 busy->setName("busy" + std::to_string(i % 7));
+         },
+         "ac", "", ""},
+        {"A becomes B amid the flood", [&] {
+             engine::GameObject* busy = engine::GameObject::create("busy");
+             for (std::size_t i = 0; i < 3 * engine::GameObject::kRenamesKept; ++i)
+                 busy->setName("busy" + std::to_string(i % 7));
+             a->setName("B");
+         },
+         "c", "a", ""},
     };
     for (const auto& s : steps) {
         s.change();
