@@ -81,6 +81,7 @@ Crowd::Crowd(std::shared_ptr<const NavMesh> mesh, const CrowdSettings& settings)
     contactEnd_.reserve(n);
     push_.resize(n);
     pathBuffer_.resize(static_cast<std::size_t>(settings_.maxPathPolygons));
+    snapMemos_.resize(kSnapMemos);
 
     // The neighbour grid covers the mesh with cells of about two soldiers;
     // agents beyond its edge count in the edge cells.
@@ -188,7 +189,11 @@ bool Crowd::snap(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsi
 }
 
 bool Crowd::snapDestination(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsigned int hint) {
-    SnapMemo& m = lastSnap_;
+    std::uint32_t x, z;
+    std::memcpy(&x, &p.x, sizeof x);
+    std::memcpy(&z, &p.z, sizeof z);
+    const std::uint32_t mixed = (x * 0x9E3779B1u) ^ (z * 0x85EBCA77u) ^ (hint * 0xC2B2AE3Du);
+    SnapMemo& m = snapMemos_[(mixed >> 16) & (kSnapMemos - 1)];
     // Bit for bit the same point (a signed zero would show in snapped).
     if (!m.valid || m.hint != hint || std::memcmp(&m.point, &p, sizeof p) != 0) {
         m.found = snap(p, m.ref, m.snapped, hint);

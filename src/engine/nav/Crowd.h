@@ -182,8 +182,9 @@ private:
     struct Agent;
 
     bool snap(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsigned int hint = 0) const;
-    // snap for destinations, giving the last answer again for the same point
-    // and hint: units chasing the same foe send its position one after another.
+    // snap for destinations, giving an earlier answer again for the same
+    // point and hint: the units chasing one foe all send its position, in
+    // whatever order they happen to be updated.
     bool snapDestination(const glm::vec3& p, unsigned int& ref, glm::vec3& snapped, unsigned int hint);
     void plan(int i);
     void followTargets();
@@ -204,8 +205,10 @@ private:
 
     std::shared_ptr<const NavMesh> mesh_;
     CrowdSettings settings_;
-    // The last destination snapped and what came of it (the mesh and the
-    // snap's settings never change in a crowd, so the answer stays right).
+    // Destinations snapped lately and what came of them, one per slot of a
+    // small table picked by the point and hint (the mesh and the snap's
+    // settings never change in a crowd, so an answer stays right for as long
+    // as it is kept; a point meeting another in its slot replaces it).
     struct SnapMemo {
         glm::vec3 point{0.0f};
         unsigned int hint = 0;
@@ -214,7 +217,8 @@ private:
         bool found = false;
         bool valid = false;
     };
-    SnapMemo lastSnap_;
+    static constexpr std::size_t kSnapMemos = 1024; // a power of two
+    std::vector<SnapMemo> snapMemos_;
     dtNavMeshQuery* query_ = nullptr;
     dtObstacleAvoidanceQuery* avoidQuery_ = nullptr;
     std::vector<Agent> agents_;

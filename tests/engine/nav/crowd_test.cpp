@@ -163,6 +163,48 @@ TEST_F(CrowdTest, ThePointsSentInTurnAreSnappedAsByACrowdOfTheirOwn) {
     }
 }
 
+// The crowd keeps the answers of many snaps at once, so that a point sent
+// again after others is not snapped again. Hundreds of points (more than fit
+// side by side without two meeting in one place of the keeping) are each sent
+// to a new agent, then each agent is sent its neighbour's point, starting
+// from the target it has: every answer must be the one a crowd of its own
+// gives after the same two requests.
+TEST_F(CrowdTest, PointsSentAgainAfterOthersAreSnappedAsByACrowdOfTheirOwn) {
+    std::vector<glm::vec3> points;
+    for (int k = 0; k < 300; ++k) {
+        const float x = -14.0f + 0.093f * static_cast<float>(k);
+        const float z = k % 7 == 0 ? 40.0f : -25.0f + 0.17f * static_cast<float>(k); // a few off the mesh
+        points.push_back({x, k % 3 == 0 ? 0.4f : 0.0f, z});
+    }
+    points.push_back({-0.0f, 0.0f, 3.0f});
+    points.push_back({0.0f, 0.0f, 3.0f});
+    const std::size_t n = points.size();
+    CrowdSettings settings;
+    settings.maxAgents = static_cast<int>(n);
+    Crowd crowd(mesh, settings);
+    std::vector<Crowd::AgentId> ids;
+    std::vector<bool> firstTaken;
+    for (const glm::vec3& p : points) {
+        ids.push_back(crowd.addAgent({0.0f, 0.0f, -5.0f}, soldier()));
+        firstTaken.push_back(crowd.setDestination(ids.back(), p));
+    }
+    CrowdSettings one;
+    one.maxAgents = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        const glm::vec3& first = points[k];
+        const glm::vec3& second = points[(k + 1) % n];
+        SCOPED_TRACE(testing::Message() << "agent " << k << " sent " << second.x << " " << second.z);
+        Crowd alone(mesh, one);
+        const auto single = alone.addAgent({0.0f, 0.0f, -5.0f}, soldier());
+        ASSERT_EQ(firstTaken[k], alone.setDestination(single, first));
+        const glm::vec3 firstGot = crowd.meshDestination(ids[k]), firstWant = alone.meshDestination(single);
+        EXPECT_EQ(std::memcmp(&firstGot, &firstWant, sizeof firstGot), 0);
+        ASSERT_EQ(crowd.setDestination(ids[k], second), alone.setDestination(single, second));
+        const glm::vec3 got = crowd.meshDestination(ids[k]), want = alone.meshDestination(single);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+    }
+}
+
 TEST_F(CrowdTest, FollowsADestinationThatMovesEveryStep) {
     Crowd crowd(mesh);
     const auto id = crowd.addAgent({-10.0f, 0.0f, -20.0f}, soldier(4.0f));
