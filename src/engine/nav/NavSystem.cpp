@@ -201,27 +201,48 @@ void NavSystem::prefetchWriteBack(const NavMeshAgent& agent) const noexcept {
 
 // Every transform written marks all world matrices stale, so placing agents
 // under a parent (the battle's frame of units) one after another would work
-// out the parent's world matrix and its inverse again for each. The write-back
-// moves agents' objects only, so a parent with no agent on it or above it
-// stays where it is for the whole pass: its world-to-local matrix is worked
-// out once. Objects under another agent's object are placed the usual way.
-const glm::mat4* NavSystem::ParentFrame::toLocal(const GameObject& parent) {
+// out the parent's world matrix and its inverse again for each, and turning
+// them would walk up the parent's chain of rotations twice for each. The
+// write-back moves agents' objects only, so a parent with no agent on it or
+// above it stays where it is for the whole pass: its world-to-local matrix
+// and its world rotation are worked out once. Objects under another agent's
+// object are placed and turned the usual way.
+bool NavSystem::ParentFrame::meet(const GameObject& parent) {
     if (&parent != parent_) {
         parent_ = &parent;
         still_ = true;
+        toLocalKnown_ = turnKnown_ = false;
         for (const GameObject* p = &parent; p && still_; p = p->parent())
             still_ = p->getComponent<NavMeshAgent>() == nullptr;
-        if (still_) toLocal_ = parent.transform().worldToLocalMatrix();
     }
-    return still_ ? &toLocal_ : nullptr;
+    return still_;
+}
+
+const glm::mat4* NavSystem::ParentFrame::toLocal(const GameObject& parent) {
+    if (!meet(parent)) return nullptr;
+    if (!toLocalKnown_) {
+        toLocal_ = parent.transform().worldToLocalMatrix();
+        toLocalKnown_ = true;
+    }
+    return &toLocal_;
+}
+
+const NavSystem::ParentFrame::Turn* NavSystem::ParentFrame::turn(const GameObject& parent) {
+    if (!meet(parent)) return nullptr;
+    if (!turnKnown_) {
+        turn_.rotation = parent.transform().rotation();
+        turn_.inverse = glm::inverse(turn_.rotation);
+        turnKnown_ = true;
+    }
+    return &turn_;
 }
 
 void NavSystem::writeBack(NavMeshAgent& agent, float dt, ParentFrame& frame) {
     Transform& t = agent.transform();
     const Crowd::AgentId id = agent.crowdId_;
+    const GameObject* parent = agent.gameObject().parent();
     if (agent.updatePosition_) {
         agent.written_ = crowd_->position(id) + glm::vec3(0.0f, agent.baseOffset_, 0.0f);
-        const GameObject* parent = agent.gameObject().parent();
         const glm::mat4* toLocal = parent ? frame.toLocal(*parent) : nullptr;
         if (toLocal) // as setPosition works it out, with the parent's matrix kept
             t.setLocalPosition(glm::vec3(*toLocal * glm::vec4(agent.written_, 1.0f)));
@@ -231,7 +252,11 @@ void NavSystem::writeBack(NavMeshAgent& agent, float dt, ParentFrame& frame) {
     if (!agent.updateRotation_) return;
     const glm::vec3 v = crowd_->velocity(id);
     if (v.x * v.x + v.z * v.z < kTurnMinSpeed * kTurnMinSpeed) return;
-    const glm::vec3 forward = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    // Under a still parent, rotation and setRotation worked out as they do,
+    // with the parent's rotation kept.
+    const ParentFrame::Turn* under = parent ? frame.turn(*parent) : nullptr;
+    const glm::quat rotation = under ? under->rotation * t.localRotation() : t.rotation();
+    const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     const float current = std::atan2(forward.x, forward.z);
     const float wanted = std::atan2(v.x, v.z);
     float turn = wanted - current;
@@ -242,7 +267,11 @@ void NavSystem::writeBack(NavMeshAgent& agent, float dt, ParentFrame& frame) {
         turn += 2.0f * pi;
     const float maxTurn = glm::radians(agent.angularSpeed_) * dt;
     turn = glm::clamp(turn, -maxTurn, maxTurn);
-    t.setRotation(glm::angleAxis(current + turn, glm::vec3(0.0f, 1.0f, 0.0f)));
+    const glm::quat world = glm::angleAxis(current + turn, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (under)
+        t.setLocalRotation(under->inverse * world);
+    else
+        t.setRotation(world);
 }
 
 } // namespace engine::nav

@@ -265,6 +265,50 @@ TEST_F(AgentTest, AgentsUnderAParentStandWhereTheCrowdPutsThem) {
     EXPECT_TRUE(before->isOnNavMesh());
 }
 
+// The same parents for the turning: turned fast enough to face their walking
+// direction at every step, agents under a frame turned from outside between
+// steps, and the one under a zig-zagging leader written after the leader
+// turned, face where they walk in the world. The frame's agents come first
+// and last in the write-back, the leader's between them.
+TEST_F(AgentTest, AgentsUnderAParentFaceWhereTheyWalk) {
+    auto child = [](GameObject* parent, const std::string& name, const glm::vec3& at) {
+        GameObject* o = GameObject::create(name, parent);
+        o->transform().setPosition(at);
+        NavMeshAgent* a = o->addComponent<NavMeshAgent>();
+        a->setAngularSpeed(1e6f);
+        return a;
+    };
+    GameObject* frame = GameObject::create("frame");
+    frame->transform().setPosition({2.0f, 0.0f, -3.0f});
+    NavMeshAgent* first = child(frame, "first", {-4.0f, 0.0f, -8.0f});
+    first->setDestination({-6.0f, 0.0f, 8.0f});
+    GameObject* leader = GameObject::create("leader");
+    leader->transform().setPosition({-8.0f, 0.0f, 0.0f});
+    child(leader, "before", {-8.0f, 0.0f, 3.0f})->setDestination({-8.0f, 0.0f, 20.0f});
+    NavMeshAgent* carrier = leader->addComponent<NavMeshAgent>();
+    carrier->setAngularSpeed(1e6f);
+    NavMeshAgent* after = child(leader, "after", {-8.0f, 0.0f, -3.0f});
+    after->setDestination({-8.0f, 0.0f, -20.0f});
+    NavMeshAgent* second = child(frame, "second", {4.0f, 0.0f, -8.0f});
+    second->setDestination({6.0f, 0.0f, 8.0f});
+    int turns = 0;
+    for (int i = 0; i < 40; ++i) {
+        frame->transform().setRotation(
+            glm::angleAxis(glm::radians(7.0f * static_cast<float>(i)), glm::vec3(0.0f, 1.0f, 0.0f)));
+        carrier->setDestination({i % 10 < 5 ? 8.0f : -8.0f, 0.0f, 5.0f + 0.5f * static_cast<float>(i)});
+        t.steps(1);
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        for (NavMeshAgent* a : {first, second, carrier, after}) {
+            const glm::vec3 v = a->velocity();
+            if (std::hypot(v.x, v.z) < 0.01f) continue;
+            const float off = yawDegrees(a->transform()) - glm::degrees(std::atan2(v.x, v.z));
+            EXPECT_NEAR(std::remainder(off, 360.0f), 0.0f, 0.05f) << a->gameObject().name();
+            ++turns;
+        }
+    }
+    EXPECT_GT(turns, 100); // they did walk, and were turned
+}
+
 TEST_F(AgentTest, SettingsReachTheCrowd) {
     NavMeshAgent* a = unit("a", {0.0f, 0.0f, 0.0f});
     a->setAvoidancePriority(51);
