@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/ParentFrame.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -152,6 +153,7 @@ void NavSystem::onFixedStep() {
 void NavSystem::step(float dt) {
     if (!crowd_) return;
     Registry& r = registry();
+    ParentFrame outside; // placing and warping here move agents' objects only
     for (NavMeshAgent* a : r.list) {
         if (!a) continue;
         if (a->crowdId_ == Crowd::kNoAgent) {
@@ -161,7 +163,11 @@ void NavSystem::step(float dt) {
             continue;
         }
         if (a->updatePosition_) {
-            const glm::vec3 p = a->transform().position();
+            // As position works it out, with a still parent's matrix kept.
+            const Transform& t = a->transform();
+            const GameObject* parent = a->gameObject().parent();
+            const glm::mat4* toWorld = parent ? outside.toWorld(*parent) : nullptr;
+            const glm::vec3 p = toWorld ? glm::vec3(*toWorld * glm::vec4(t.localPosition(), 1.0f)) : t.position();
             if (glm::distance(p, a->written_) > kMovedTolerance) {
                 crowd_->warp(a->crowdId_, p - glm::vec3(0.0f, a->baseOffset_, 0.0f));
                 a->written_ = p;
@@ -197,44 +203,6 @@ void NavSystem::prefetchWriteBack(const NavMeshAgent& agent) const noexcept {
     __builtin_prefetch(&t);
     prefetchRange(&t.localPosition(), &t.localRotation() + 1);
     crowd_->prefetch(agent.crowdId_);
-}
-
-// Every transform written marks all world matrices stale, so placing agents
-// under a parent (the battle's frame of units) one after another would work
-// out the parent's world matrix and its inverse again for each, and turning
-// them would walk up the parent's chain of rotations twice for each. The
-// write-back moves agents' objects only, so a parent with no agent on it or
-// above it stays where it is for the whole pass: its world-to-local matrix
-// and its world rotation are worked out once. Objects under another agent's
-// object are placed and turned the usual way.
-bool NavSystem::ParentFrame::meet(const GameObject& parent) {
-    if (&parent != parent_) {
-        parent_ = &parent;
-        still_ = true;
-        toLocalKnown_ = turnKnown_ = false;
-        for (const GameObject* p = &parent; p && still_; p = p->parent())
-            still_ = p->getComponent<NavMeshAgent>() == nullptr;
-    }
-    return still_;
-}
-
-const glm::mat4* NavSystem::ParentFrame::toLocal(const GameObject& parent) {
-    if (!meet(parent)) return nullptr;
-    if (!toLocalKnown_) {
-        toLocal_ = parent.transform().worldToLocalMatrix();
-        toLocalKnown_ = true;
-    }
-    return &toLocal_;
-}
-
-const NavSystem::ParentFrame::Turn* NavSystem::ParentFrame::turn(const GameObject& parent) {
-    if (!meet(parent)) return nullptr;
-    if (!turnKnown_) {
-        turn_.rotation = parent.transform().rotation();
-        turn_.inverse = glm::inverse(turn_.rotation);
-        turnKnown_ = true;
-    }
-    return &turn_;
 }
 
 void NavSystem::writeBack(NavMeshAgent& agent, float dt, ParentFrame& frame) {

@@ -15,8 +15,6 @@
 #include "engine/core/Engine.h"
 #include "engine/nav/Crowd.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <cstddef>
 #include <memory>
 
@@ -24,6 +22,7 @@ namespace engine::nav {
 
 class NavMesh;
 class NavMeshAgent;
+class ParentFrame;
 
 class NavSystem final : public System {
 public:
@@ -57,31 +56,6 @@ private:
     static void remove(NavMeshAgent& agent);
     void place(NavMeshAgent& agent);
     void unplace(NavMeshAgent& agent);
-    // The parent of the agents' objects last met in one write-back pass.
-    class ParentFrame {
-    public:
-        // The parent's world rotation and its inverse.
-        struct Turn {
-            glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-            glm::quat inverse{1.0f, 0.0f, 0.0f, 0.0f};
-        };
-        // The parent's world-to-local matrix and its turn, each worked out
-        // when first asked for, while nothing in the pass can move the parent;
-        // nullptr otherwise.
-        const glm::mat4* toLocal(const GameObject& parent);
-        const Turn* turn(const GameObject& parent);
-
-    private:
-        // Makes parent the one met; whether it stays still for the pass.
-        bool meet(const GameObject& parent);
-
-        const GameObject* parent_ = nullptr;
-        bool still_ = false;
-        bool toLocalKnown_ = false;
-        bool turnKnown_ = false;
-        glm::mat4 toLocal_{1.0f};
-        Turn turn_;
-    };
     // Asks early for the memory writeBack reads for the agent.
     void prefetchWriteBack(const NavMeshAgent& agent) const noexcept;
     void writeBack(NavMeshAgent& agent, float dt, ParentFrame& frame);

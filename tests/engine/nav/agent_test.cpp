@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace nav_test {
 namespace {
@@ -219,6 +220,32 @@ TEST_F(AgentTest, FollowsItsObjectMovedFromOutsideAndWarps) {
     EXPECT_FALSE(a->warp({0.0f, 0.0f, 90.0f}));
     a->setEnabled(false);
     EXPECT_FALSE(a->warp({1.0f, 0.0f, 1.0f}));
+}
+
+// Objects moved from outside by their parent: a frame carried off between
+// steps takes its agents along, each time it moves.
+TEST_F(AgentTest, AgentsFollowTheirParentMovedFromOutside) {
+    GameObject* frame = GameObject::create("frame");
+    std::vector<NavMeshAgent*> agents;
+    for (float x : {-3.0f, 0.0f, 3.0f}) {
+        GameObject* o = GameObject::create("soldier", frame);
+        o->transform().setPosition({x, 0.0f, -10.0f});
+        agents.push_back(o->addComponent<NavMeshAgent>());
+    }
+    t.steps(2);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "carried " << i << " times");
+        const glm::vec3 by{1.5f, 0.0f, 4.0f};
+        std::vector<glm::vec3> carried;
+        for (NavMeshAgent* a : agents)
+            carried.push_back(a->transform().position() + by);
+        frame->transform().setPosition(frame->transform().position() + by);
+        t.steps(1);
+        for (std::size_t k = 0; k < agents.size(); ++k) {
+            EXPECT_LT(flatDistance(agents[k]->nextPosition(), carried[k]), 1e-3f) << k;
+            EXPECT_LT(flatDistance(agents[k]->transform().position(), carried[k]), 1e-3f) << k;
+        }
+    }
 }
 
 // Objects of agents may sit under a parent: the battle's frame of units, or
