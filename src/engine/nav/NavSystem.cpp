@@ -167,7 +167,8 @@ void NavSystem::step(float dt) {
             const Transform& t = a->transform();
             const GameObject* parent = a->gameObject().parent();
             const glm::mat4* toWorld = parent ? outside.toWorld(*parent) : nullptr;
-            const glm::vec3 p = toWorld ? glm::vec3(*toWorld * glm::vec4(t.localPosition(), 1.0f)) : t.position();
+            const glm::vec3 p =
+                toWorld ? glm::vec3(*toWorld * glm::vec4(t.localPosition(), 1.0f)) : t.position();
             if (glm::distance(p, a->written_) > kMovedTolerance) {
                 crowd_->warp(a->crowdId_, p - glm::vec3(0.0f, a->baseOffset_, 0.0f));
                 a->written_ = p;
