@@ -451,6 +451,67 @@ TEST(CrowdPushes, OverlappingNeighboursAreFoundInEveryDirection) {
             }
 }
 
+// One pass of pushes moves an agent by 0.7 / n of the sum of its n touching
+// neighbours' pushes, each its share of the overlap straight away from that
+// neighbour. An agent stands in a ring of k others (k up to the room for 16
+// neighbours) just inside touching distance, of numbers taking all, half or
+// none of the push, and is moved as the sum says, however many there are.
+TEST(CrowdPushes, APassMovesAnAgentByItsShareOfEveryOverlap) {
+    auto mesh = buildMesh(field());
+    CrowdSettings s;
+    s.avoidance = false;
+    s.collisionIterations = 1;
+    s.maxNeighbours = 16;
+    s.maxAvoidedNeighbours = 0;
+    for (int k = 1; k <= 16; ++k) {
+        SCOPED_TRACE(testing::Message() << k << " around");
+        Crowd crowd(mesh, s);
+        const auto centre = crowd.addAgent({0.0f, 0.0f, 0.0f}, soldier(3.5f, 50));
+        const glm::vec3 from = crowd.position(centre);
+        double pushX = 0.0, pushZ = 0.0;
+        int touching = 0;
+        for (int j = 0; j < k; ++j) {
+            const float turn = 0.3f + glm::two_pi<float>() * static_cast<float>(j) / static_cast<float>(k);
+            const float apart = 0.74f + 0.002f * static_cast<float>(j);
+            const int priority = 49 + j % 3; // all, half, none of the push for the centre
+            const auto other = crowd.addAgent({apart * std::cos(turn), 0.0f, apart * std::sin(turn)},
+                                              soldier(3.5f, priority));
+            const glm::vec3 at = crowd.position(other);
+            const double share = priority == 49 ? 1.0 : priority == 50 ? 0.5 : 0.0;
+            if (share == 0.0) continue;
+            const double dx = from.x - at.x, dz = from.z - at.z, d = std::hypot(dx, dz);
+            pushX += dx / d * (0.8 - d) * share;
+            pushZ += dz / d * (0.8 - d) * share;
+            ++touching;
+        }
+        crowd.step(kDt);
+        const glm::vec3 to = crowd.position(centre);
+        EXPECT_NEAR(to.x - from.x, 0.7 * pushX / touching, 2e-6);
+        EXPECT_NEAR(to.z - from.z, 0.7 * pushZ / touching, 2e-6);
+    }
+}
+
+// Two agents on the very same spot part along x, the lower slot to the left,
+// also when others touch them too.
+TEST(CrowdPushes, AgentsOnTheSameSpotPartAlongX) {
+    auto mesh = buildMesh(field());
+    CrowdSettings s;
+    s.avoidance = false;
+    for (int others = 0; others <= 3; ++others) {
+        SCOPED_TRACE(testing::Message() << others << " others");
+        Crowd crowd(mesh, s);
+        const auto first = crowd.addAgent({2.0f, 0.0f, 2.0f}, soldier());
+        const auto second = crowd.addAgent({2.0f, 0.0f, 2.0f}, soldier());
+        for (int j = 0; j < others; ++j)
+            ASSERT_NE(crowd.addAgent({2.0f + 0.2f * static_cast<float>(j), 0.0f, 2.7f}, soldier()),
+                      Crowd::kNoAgent);
+        crowd.step(kDt);
+        const glm::vec3 a = crowd.position(first), b = crowd.position(second);
+        EXPECT_LT(a.x, b.x - 0.3f);
+        EXPECT_NEAR(a.z, b.z, 0.05f);
+    }
+}
+
 // With room for one neighbour, an agent keeps the nearest one: the one it
 // overlaps, not another within range found after it. Shifted across a grid
 // cell so that the two are found in either order.
