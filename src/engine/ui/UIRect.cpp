@@ -15,12 +15,27 @@ glm::vec2 UIRect::toScreen(const glm::vec2& local) const noexcept {
     return glm::vec2(localToScreen * glm::vec3(local, 1.0f));
 }
 
-std::optional<glm::vec2> UIRect::toLocal(const glm::vec2& screen) const noexcept {
+namespace {
+
+// The inverse of a rectangle's linear part (local units to screen pixels);
+// nothing when the rectangle is squashed (nearly) flat.
+std::optional<glm::mat2> inverseLinear(const glm::mat3& localToScreen) noexcept {
     const glm::mat2 a(localToScreen);
     const float det = glm::determinant(a);
     if (!std::isfinite(det) || std::abs(det) < 1e-6f) return std::nullopt;
-    const glm::vec2 t(localToScreen[2]);
-    return glm::inverse(a) * (screen - t);
+    return glm::inverse(a);
+}
+
+glm::vec2 toLocalWith(const glm::mat2& inverse, const glm::mat3& localToScreen, const glm::vec2& screen) noexcept {
+    return inverse * (screen - glm::vec2(localToScreen[2]));
+}
+
+} // namespace
+
+std::optional<glm::vec2> UIRect::toLocal(const glm::vec2& screen) const noexcept {
+    const auto inverse = inverseLinear(localToScreen);
+    if (!inverse) return std::nullopt;
+    return toLocalWith(*inverse, localToScreen, screen);
 }
 
 bool UIRect::containsLocal(const glm::vec2& p) const noexcept {
@@ -100,41 +115,30 @@ UIRect childRect(const UIRect& parent, const GameObject& child) {
 
 namespace {
 
-Canvas* enabledCanvas(const GameObject& o) {
-    // Most objects have no canvas at all: the object's kept component lookup
-    // says so without a cast per component.
-    Canvas* first = o.getComponent<Canvas>();
-    if (!first) return nullptr;
-    // The lookup gives the first canvas that is not destroyed, and destroyed
-    // ones are never enabled: when it is enabled it is the one the walk below
-    // would find, without a cast per component.
-    if (first->isActiveAndEnabled()) return first;
+// The first enabled canvas among the object's components, when the first
+// canvas is not enabled.
+Canvas* laterEnabledCanvas(const GameObject& o) {
     for (const auto& c : o.components())
         if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled())
             return canvas;
     return nullptr;
 }
 
-// The chain from the outermost canvas down to the object, in chain (reused:
-// unit bars ask for it hundreds of times a frame); empty when the object is
-// not under one.
-void chainToCanvas(const GameObject& object, Canvas*& canvas, std::vector<const GameObject*>& chain) {
-    chain.clear();
-    std::size_t canvasAt = 0;
-    canvas = nullptr;
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        chain.push_back(o);
-        if (Canvas* c = enabledCanvas(*o)) {
-            canvasAt = chain.size();
-            canvas = c;
-        }
-    }
-    if (!canvas) {
-        chain.clear();
-        return;
-    }
-    chain.resize(canvasAt);
-    std::reverse(chain.begin(), chain.end());
+// The first enabled canvas on the object, given the first canvas its
+// component lookup finds (nullptr: it has none).
+inline Canvas* enabledCanvas(const GameObject& o, Canvas* first) {
+    if (!first) return nullptr;
+    // The lookup gives the first canvas that is not destroyed, and destroyed
+    // ones are never enabled: when it is enabled it is the one the walk
+    // through every component would find, without a cast per component.
+    if (first->isActiveAndEnabled()) return first;
+    return laterEnabledCanvas(o);
+}
+
+// Most objects have no canvas at all: the object's kept component lookup says
+// so without a cast per component.
+Canvas* enabledCanvas(const GameObject& o) {
+    return enabledCanvas(o, o.getComponent<Canvas>());
 }
 
 // Bit for bit, so that a kept result is exactly what working it out again gives.
@@ -142,25 +146,56 @@ template <class T> bool sameBits(const T& a, const T& b) noexcept {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// One level of a chain below its canvas: everything childRect reads from the
-// object, and the rectangle it gave.
+// Everything Canvas::rect reads: the screen's size and the canvas's scaling.
+struct CanvasInputs {
+    glm::vec2 screen{0.0f};
+    glm::vec2 reference{0.0f};
+    Canvas::ScaleMode mode = Canvas::ScaleMode::MatchWidthOrHeight;
+    float match = 0.0f;
+
+    static CanvasInputs of(const Canvas& canvas) {
+        return {canvas.screenSize(), canvas.referenceResolution(), canvas.scaleMode(),
+                canvas.matchWidthOrHeight()};
+    }
+};
+static_assert(sizeof(CanvasInputs) == 6 * sizeof(float), "compared bit for bit: no padding");
+
+// One object on the way from the scene's root down to the object asked about
+// last, as it was when that rectangle was worked out.
 struct KeptLevel {
     static_assert(sizeof(RectTransform) == 10 * sizeof(float), "compared bit for bit: no padding");
+    // The address and the id together name this very object, not another one
+    // made where a destroyed one was; an unchanged componentsVersion means no
+    // component came or went since.
+    const GameObject* object = nullptr;
+    ObjectId id;
+    std::uint32_t components = 0;
+    Canvas* firstCanvas = nullptr; // what its component lookup gave for a canvas
+    // Below the canvas, everything childRect reads from the object.
     bool hasRect = false;
     RectTransform rect;
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
+    // The object's rectangle (the canvas's own at the canvas), and the
+    // inverse of its linear part for placing children at screen points.
     UIRect result;
+    std::optional<glm::mat2> inverse;
 
-    static KeptLevel of(const GameObject& o) {
-        KeptLevel level;
-        if (const RectTransform* rt = o.rectTransformIfAny()) {
-            level.hasRect = true;
-            level.rect = *rt;
-        }
-        level.rotation = o.transform().localRotation();
-        level.scale = o.transform().localScale();
-        return level;
+    [[nodiscard]] bool sameObject(const GameObject& o) const noexcept {
+        return object == &o && id == o.id() && components == o.componentsVersion();
+    }
+    void recordObject(const GameObject& o) {
+        object = &o;
+        id = o.id();
+        components = o.componentsVersion();
+        firstCanvas = o.getComponent<Canvas>();
+    }
+    void recordLayout(const GameObject& o) {
+        const RectTransform* rt = o.rectTransformIfAny();
+        hasRect = rt != nullptr;
+        if (rt) rect = *rt;
+        rotation = o.transform().localRotation();
+        scale = o.transform().localScale();
     }
     [[nodiscard]] bool madeFrom(const GameObject& o) const noexcept {
         const RectTransform* rt = o.rectTransformIfAny();
@@ -168,16 +203,22 @@ struct KeptLevel {
         return sameBits(o.transform().localRotation(), rotation) &&
                sameBits(o.transform().localScale(), scale);
     }
+    void setResult(const UIRect& r) {
+        result = r;
+        inverse = inverseLinear(r.localToScreen);
+    }
 };
 
-// The rectangles along the chain asked for last. Unit bars ask for their
-// layer's rectangle hundreds of times a frame, and siblings share every level
-// above them; a level is worked out again only when something it is made of
-// (or a level above it, or the canvas) changed.
+// The chain asked for last. Unit bars ask for their layer's rectangle hundreds
+// of times a frame, and siblings share every level above them. A level is
+// worked out again only when something it is made of changed, or a level
+// above it, or the canvas; which canvas counts is looked for again only on
+// objects that have one or that changed their components.
 struct KeptChain {
-    bool valid = false;
-    UIRect canvasRect;
-    std::vector<KeptLevel> levels; // levels[i] is chain[i + 1]
+    std::vector<KeptLevel> levels; // from the scene's root down
+    std::size_t canvasAt = 0;      // the canvas's level; levels above it only name objects
+    Canvas* canvas = nullptr;      // nullptr: nothing kept
+    CanvasInputs canvasInputs;
 };
 
 KeptChain& keptChain() {
@@ -185,39 +226,90 @@ KeptChain& keptChain() {
     return kept;
 }
 
+// Whether the kept chain is, level by level, the chain from the object up to
+// the scene's root: what a repeated question finds.
+bool keptChainLeadsTo(const KeptChain& kept, const GameObject& object) noexcept {
+    std::size_t level = kept.levels.size();
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (level == 0 || !kept.levels[--level].sameObject(*o)) return false;
+    return level == 0;
+}
+
+// The object's level in the kept chain, brought up to date; nullptr when the
+// object is not under a canvas. Valid until the next call.
+const KeptLevel* keptLevelOf(const GameObject& object) {
+    KeptChain& kept = keptChain();
+    // Levels from the root down that are still the objects kept, with the
+    // same components; their objects are the kept ones, the others are in up.
+    static thread_local std::vector<const GameObject*> up; // the object first, the root last
+    up.clear();
+    std::size_t n = 0;
+    std::size_t same = 0;
+    if (keptChainLeadsTo(kept, object)) {
+        n = same = kept.levels.size();
+    } else {
+        for (const GameObject* o = &object; o; o = o->parent()) up.push_back(o);
+        n = up.size();
+        while (same < n && same < kept.levels.size() && kept.levels[same].sameObject(*up[n - 1 - same]))
+            ++same;
+    }
+    const auto at = [&kept, n, same](std::size_t level) -> const GameObject& {
+        return level < same ? *kept.levels[level].object : *up[n - 1 - level];
+    };
+
+    // The outermost enabled canvas is the first one from the root down. A
+    // kept object's component lookup would give the canvas it gave before.
+    Canvas* canvas = nullptr;
+    std::size_t canvasAt = 0;
+    for (; canvasAt < n; ++canvasAt) {
+        const GameObject& o = at(canvasAt);
+        canvas = canvasAt < same ? enabledCanvas(o, kept.levels[canvasAt].firstCanvas) : enabledCanvas(o);
+        if (canvas) break;
+    }
+    if (!canvas) return nullptr;
+
+    // Levels whose kept record still holds: the canvas's object is the same
+    // one, so the same pointer is the same canvas.
+    const CanvasInputs inputs = CanvasInputs::of(*canvas);
+    std::size_t reused = std::min(same, canvasAt);
+    if (canvasAt < same && canvas == kept.canvas && canvasAt == kept.canvasAt &&
+        sameBits(inputs, kept.canvasInputs)) {
+        reused = canvasAt + 1;
+        while (reused < same && kept.levels[reused].madeFrom(at(reused))) ++reused;
+    }
+    kept.canvas = canvas;
+    kept.canvasAt = canvasAt;
+    kept.canvasInputs = inputs;
+    for (std::size_t i = reused; i < n; ++i) {
+        const GameObject& o = at(i);
+        if (i >= kept.levels.size()) kept.levels.emplace_back();
+        KeptLevel& level = kept.levels[i];
+        if (i >= same) level.recordObject(o);
+        if (i < canvasAt) continue;
+        if (i == canvasAt) {
+            level.setResult(canvas->rect());
+            continue;
+        }
+        level.recordLayout(o);
+        level.setResult(childRect(kept.levels[i - 1].result, o));
+    }
+    kept.levels.resize(n);
+    return &kept.levels.back();
+}
+
 } // namespace
 
 Canvas* canvasOf(const GameObject& object) {
-    Canvas* canvas = nullptr;
-    std::vector<const GameObject*> chain;
-    chainToCanvas(object, canvas, chain);
-    return canvas;
+    Canvas* outermost = nullptr;
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (Canvas* c = enabledCanvas(*o)) outermost = c;
+    return outermost;
 }
 
 std::optional<UIRect> rectOf(const GameObject& object) {
-    Canvas* canvas = nullptr;
-    static thread_local std::vector<const GameObject*> chain;
-    chainToCanvas(object, canvas, chain);
-    if (!canvas) return std::nullopt;
-    KeptChain& kept = keptChain();
-    const UIRect top = canvas->rect();
-    std::size_t reused = 0; // levels below the canvas whose kept rectangle still holds
-    if (kept.valid && sameBits(kept.canvasRect, top)) {
-        while (reused + 1 < chain.size() && reused < kept.levels.size() &&
-               kept.levels[reused].madeFrom(*chain[reused + 1]))
-            ++reused;
-    } else {
-        kept.canvasRect = top;
-        kept.valid = true;
-    }
-    kept.levels.resize(reused);
-    for (std::size_t i = reused + 1; i < chain.size(); ++i) {
-        const UIRect& parent = kept.levels.empty() ? kept.canvasRect : kept.levels.back().result;
-        KeptLevel level = KeptLevel::of(*chain[i]);
-        level.result = childRect(parent, *chain[i]);
-        kept.levels.push_back(level);
-    }
-    return kept.levels.empty() ? kept.canvasRect : kept.levels.back().result;
+    const KeptLevel* level = keptLevelOf(object);
+    if (!level) return std::nullopt;
+    return level->result;
 }
 
 std::optional<glm::vec2> screenToLocalPoint(const GameObject& element, const glm::vec2& screen) {
@@ -259,15 +351,15 @@ std::optional<glm::vec2> screenPosition(const GameObject& element) {
 }
 
 bool setScreenPosition(GameObject& element, const glm::vec2& screen) {
-    // One rectangle of the parent for both the conversion and the placing.
+    // One rectangle of the parent, with its kept inverse, for both the
+    // conversion and the placing.
     const GameObject* parent = element.parent();
     if (!parent) return false;
-    const auto pr = rectOf(*parent);
-    if (!pr) return false;
-    const auto local = pr->toLocal(screen);
-    if (!local) return false;
+    const KeptLevel* pr = keptLevelOf(*parent);
+    if (!pr || !pr->inverse) return false;
+    const glm::vec2 local = toLocalWith(*pr->inverse, pr->result.localToScreen, screen);
     RectTransform& rt = element.rectTransform();
-    rt.anchoredPosition = *local - anchorReference(*pr, rt);
+    rt.anchoredPosition = local - anchorReference(pr->result, rt);
     return true;
 }
 

@@ -293,11 +293,47 @@ TEST_F(UiTest, KeptRectanglesFollowEveryChangeAbove) {
              root.getComponent<Canvas>()->setEnabled(false);
              l.addComponent<Canvas>();
          }},
+        {"canvas reference resolution",
+         [](GameObject& root, GameObject&, GameObject&, GameObject&) {
+             root.getComponent<Canvas>()->setReferenceResolution({600, 1000});
+         }},
+        {"canvas at one pixel per unit",
+         [](GameObject& root, GameObject&, GameObject&, GameObject&) {
+             root.getComponent<Canvas>()->setScaleMode(Canvas::ScaleMode::ConstantPixelSize);
+         }},
+        // Above the canvas: the stage (no canvas) holds the screens, whose
+        // canvas is switched off; either one's canvas would be the outermost.
+        {"a canvas added to the stage",
+         [](GameObject& root, GameObject&, GameObject&, GameObject&) {
+             root.parent()->parent()->addComponent<Canvas>()->setReferenceResolution({375, 667});
+         }},
+        {"the screens' canvas switched on",
+         [](GameObject& root, GameObject&, GameObject&, GameObject&) {
+             root.parent()->getComponent<Canvas>()->setEnabled(true);
+         }},
+        {"the canvas moved out of the screens, to one pixel per unit",
+         [](GameObject& root, GameObject&, GameObject&, GameObject&) {
+             GameObject* other = GameObject::create("other");
+             other->addComponent<Canvas>()->setScaleMode(Canvas::ScaleMode::ConstantPixelSize);
+             root.setParent(other, false);
+         }},
+        {"the canvas taken out to the root, matching the width",
+         [](GameObject& root, GameObject&, GameObject&, GameObject&) {
+             root.parent()->getComponent<Canvas>()->setEnabled(true); // would count if still above
+             root.setParent(nullptr, false);
+             root.getComponent<Canvas>()->setMatchWidthOrHeight(0.0f);
+         }},
     };
     for (const LayoutChange& c : changes) {
         SCOPED_TRACE(c.what);
         Display::setVirtualSize(450, 800);
+        GameObject* stage = GameObject::create("stage");
+        GameObject* screens = GameObject::create("screens", stage);
+        Canvas* off = screens->addComponent<Canvas>();
+        off->setReferenceResolution({375, 667});
+        off->setEnabled(false);
         Canvas* canvas = makeCanvas();
+        canvas->gameObject().setParent(screens, false);
         GameObject* layer = element("layer", &canvas->gameObject(), uitest::centered({10, 40}, {400, 600}));
         GameObject* group = GameObject::create("group", layer);
         group->transform().setLocalScale({0.8f, 0.8f, 1.0f});
@@ -315,8 +351,34 @@ TEST_F(UiTest, KeptRectanglesFollowEveryChangeAbove) {
         expectVec(screenPosition(*bar).value(), spot);
         EXPECT_NE(after.localToScreen, before.localToScreen); // the change moved the bar
         expectSameRect(rectOf(*sibling).value(), walkedRect(*sibling));
-        canvas->gameObject().setActive(false); // out of the way of the next case
+        stage->setActive(false); // out of the way of the next case
+        canvas->gameObject().setActive(false);
     }
+}
+
+// An object above the canvas destroyed and another one made where it was, with
+// as many components: only its id tells the new one apart, and its canvas is
+// now the outermost.
+struct Plain : engine::Component {};
+
+TEST_F(UiTest, AnObjectMadeWhereADestroyedOneWasIsLookedAtAfresh) {
+    GameObject* above = GameObject::create("above");
+    above->addComponent<Plain>();
+    Canvas* canvas = makeCanvas();
+    canvas->gameObject().setParent(above, false);
+    GameObject* layer = element("layer", &canvas->gameObject(), uitest::centered({10, 40}, {400, 600}));
+    const UIRect before = rectOf(*layer).value();
+    canvas->gameObject().setParent(nullptr, false);
+    const GameObject* const was = above;
+    engine::destroy(above);
+    frame(); // its memory goes back at the end of the frame
+    GameObject* again = GameObject::create("above");
+    if (again != was) GTEST_SKIP() << "the new object was made somewhere else";
+    again->addComponent<Canvas>()->setReferenceResolution({375, 667});
+    canvas->gameObject().setParent(again, false);
+    const UIRect after = rectOf(*layer).value();
+    expectSameRect(after, walkedRect(*layer));
+    EXPECT_NE(after.localToScreen, before.localToScreen);
 }
 
 } // namespace
