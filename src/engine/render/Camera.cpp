@@ -20,7 +20,9 @@ float aspectOf(const glm::vec4& pixelRect) {
 } // namespace
 
 Camera* Camera::main() {
-    auto& reg = render::registry();
+    // Unit bars ask for the main camera once each a frame; the registry lives
+    // as long as the program, so its address is looked up only once.
+    static render::Registry& reg = render::registry();
     if (Camera* c = reg.mainCamera.get())
         if (c->isActiveAndEnabled()) return c;
     for (Camera* c : reg.cameras)
