@@ -68,13 +68,20 @@ void soliderHpUI::freshPos() {
         const glm::vec3 screen = camera->worldToScreenPoint((anchor ? anchor : unit)->transform().position());
         engine::ui::setScreenPosition(gameObject(), {screen.x, screen.y});
     }
-    auto* r = unit->getComponent<roleProperties>();
+    roleProperties* r = recordOf(*unit);
     soliderDataManager* data = soliderDataManager::Instance.get();
     if (!r || !data) return;
     const int index = static_cast<int>(r->Attribute.ID) - 1;
     if (index < 0 || static_cast<std::size_t>(index) >= data->initData.size()) return;
     const float base = data->initData[static_cast<std::size_t>(index)].HP;
     if (base > 0.0f) showShare(r->Attribute.HP / base);
+}
+
+roleProperties* soliderHpUI::lookUpRecord(const engine::GameObject& unit) {
+    record_ = unit.getComponent<roleProperties>();
+    recordUnit_ = unit.id();
+    recordComponents_ = unit.componentsVersion();
+    return record_;
 }
 
 void soliderHpUI::showShare(float share) {

@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
+
 namespace engine {
 class Camera;
 class Template;
@@ -13,6 +15,8 @@ namespace ui {
 class Image;
 }
 } // namespace engine
+
+class roleProperties;
 
 class soliderHpUI : public engine::Component {
 public:
@@ -39,11 +43,24 @@ public:
 
 private:
     void showShare(float share);
+    // The unit's record. Looked up again only when the unit is another one or
+    // a component came or went: until then the lookup would give the same
+    // record, still alive.
+    roleProperties* recordOf(const engine::GameObject& unit) {
+        if (unit.id() == recordUnit_ && unit.componentsVersion() == recordComponents_) return record_;
+        return lookUpRecord(unit);
+    }
+    roleProperties* lookUpRecord(const engine::GameObject& unit);
 
     static inline bool following_ = true;
     int force_ = 0;
     engine::Ref<engine::GameObject> anchor_; // the unit's "HpProGrass", found once per unit
     engine::Ref<engine::ui::Image> fill_;    // the side's fill, found once per unit
+    // The unit's record as its component lookup gave it, for the unit with
+    // this id while its components are the ones counted in this version.
+    roleProperties* record_ = nullptr;
+    engine::ObjectId recordUnit_;
+    std::uint32_t recordComponents_ = 0;
     // The share last given to the fill. The bar is the only one to set its
     // fill, so the same share again changes nothing and the image is left alone.
     bool shareShown_ = false;

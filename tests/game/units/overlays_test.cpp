@@ -18,6 +18,9 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 engine::ParticleSystem* shortBurst(engine::GameObject* o, float seconds) {
@@ -187,6 +190,43 @@ TEST_F(OverlayTest, AReusedBarShowsTheShareOnItsNewSide) {
     engine::GameObject* second = grown("enemy_1", 1, {0, 0, 0}, makeAttr("close", 10, 100));
     ASSERT_EQ(ctl(second)->hpPrograss.get(), bar.get()) << "the pool had it back";
     EXPECT_FLOAT_EQ(fillOf(bar.get(), 1), 0.5f);
+}
+
+// The bar keeps its unit's record between frames; it must read the record the
+// unit has now after the record was replaced, or when it is given another
+// unit with as many components.
+TEST_F(OverlayTest, ABarReadsTheRecordItsUnitHasNow) {
+    auto bareUnit = [](const std::string& name, float hp) {
+        engine::GameObject* u = engine::GameObject::create(name);
+        u->addComponent<roleProperties>()->Attribute = makeAttr("close", 10, hp);
+        return u;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(soliderHpUI& ui, engine::GameObject& unit)> change;
+        float fill;
+    };
+    const Change changes[] = {
+        {"record replaced",
+         [](soliderHpUI&, engine::GameObject& unit) {
+             engine::destroy(unit.getComponent<roleProperties>());
+             unit.addComponent<roleProperties>()->Attribute = makeAttr("close", 10, 50);
+         },
+         0.25f},
+        {"another unit",
+         [&](soliderHpUI& ui, engine::GameObject&) { ui.solider = bareUnit("other", 150); }, 0.75f},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* unit = bareUnit("unit", 100);
+        engine::GameObject* bar = soliderHpUI::create(barTpl, layer, unit, nullptr, 0);
+        ASSERT_NE(bar, nullptr);
+        te.steps(1);
+        ASSERT_FLOAT_EQ(fillOf(bar, 0), 0.5f);
+        c.change(*bar->getComponent<soliderHpUI>(), *unit);
+        te.steps(1);
+        EXPECT_FLOAT_EQ(fillOf(bar, 0), c.fill);
+    }
 }
 
 TEST_F(OverlayTest, BarsGoBackOnceAndAReusedBarServesItsNewUnit) {
