@@ -19,7 +19,7 @@ namespace {
 
 // The inverse of a rectangle's linear part (local units to screen pixels);
 // nothing when the rectangle is squashed (nearly) flat.
-std::optional<glm::mat2> inverseLinear(const glm::mat3& localToScreen) noexcept {
+inline std::optional<glm::mat2> inverseLinear(const glm::mat3& localToScreen) noexcept {
     const glm::mat2 a(localToScreen);
     const float det = glm::determinant(a);
     if (!std::isfinite(det) || std::abs(det) < 1e-6f) return std::nullopt;
