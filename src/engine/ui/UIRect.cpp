@@ -235,10 +235,28 @@ bool keptChainLeadsTo(const KeptChain& kept, const GameObject& object) noexcept 
     return level == 0;
 }
 
+// The object's kept level when the object is the one asked about last and
+// nothing its rectangle comes from changed since; nullptr otherwise.
+const KeptLevel* unchangedLevelOf(const KeptChain& kept, const GameObject& object) {
+    if (!kept.canvas || !keptChainLeadsTo(kept, object)) return nullptr;
+    // No canvas above the kept one came on, and that one is still on.
+    for (std::size_t i = 0; i < kept.canvasAt; ++i) {
+        const KeptLevel& above = kept.levels[i];
+        if (enabledCanvas(*above.object, above.firstCanvas)) return nullptr;
+    }
+    const KeptLevel& top = kept.levels[kept.canvasAt];
+    if (enabledCanvas(*top.object, top.firstCanvas) != kept.canvas) return nullptr;
+    if (!sameBits(CanvasInputs::of(*kept.canvas), kept.canvasInputs)) return nullptr;
+    for (std::size_t i = kept.canvasAt + 1; i < kept.levels.size(); ++i)
+        if (!kept.levels[i].madeFrom(*kept.levels[i].object)) return nullptr;
+    return &kept.levels.back();
+}
+
 // The object's level in the kept chain, brought up to date; nullptr when the
 // object is not under a canvas. Valid until the next call.
 const KeptLevel* keptLevelOf(const GameObject& object) {
     KeptChain& kept = keptChain();
+    if (const KeptLevel* level = unchangedLevelOf(kept, object)) return level;
     // Levels from the root down that are still the objects kept, with the
     // same components; their objects are the kept ones, the others are in up.
     static thread_local std::vector<const GameObject*> up; // the object first, the root last

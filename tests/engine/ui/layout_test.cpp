@@ -209,15 +209,20 @@ TEST_F(UiTest, OfSeveralCanvasesOnOneObjectTheFirstEnabledOneCounts) {
     Canvas* first = makeCanvas("root");
     GameObject& root = first->gameObject();
     Canvas* second = root.addComponent<Canvas>();
+    second->setScaleMode(Canvas::ScaleMode::ConstantPixelSize);
     GameObject* child = element("child", &root, {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100}});
     EXPECT_EQ(canvasOf(*child), first);
+    const float byFirst = rectOf(*child)->screenScale().x;
+    EXPECT_NE(byFirst, 1.0f);
     first->setEnabled(false);
     EXPECT_EQ(canvasOf(*child), second) << "a disabled canvas is passed over";
+    EXPECT_EQ(rectOf(*child)->screenScale().x, 1.0f) << "laid out by the second canvas";
     second->setEnabled(false);
     EXPECT_EQ(canvasOf(*child), nullptr);
     EXPECT_FALSE(rectOf(*child).has_value());
     first->setEnabled(true);
     EXPECT_EQ(canvasOf(*child), first);
+    EXPECT_EQ(rectOf(*child)->screenScale().x, byFirst);
 }
 
 // Rectangles are kept between calls (unit bars ask for their layer's hundreds
