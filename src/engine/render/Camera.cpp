@@ -46,7 +46,8 @@ glm::ivec2 Camera::targetSize() const {
     return platform::Display::size();
 }
 
-Camera::Inputs Camera::currentInputs() const {
+// Inline: every projected point asks for it, and it is used only here.
+inline Camera::Inputs Camera::currentInputs() const {
     const Transform& t = transform();
     Inputs in;
     in.position = t.position();
