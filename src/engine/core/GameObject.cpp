@@ -163,7 +163,7 @@ std::unique_ptr<GameObject> GameObject::detachFromParent() {
     std::unique_ptr<GameObject> self = std::move(*it);
     list.erase(it);
     parent_ = nullptr;
-    Transform::markMoved();
+    transform_.markMoved();
     return self;
 }
 
@@ -171,7 +171,7 @@ void GameObject::adoptChild(std::unique_ptr<GameObject> child, int index) {
     GameObject* raw = child.get();
     raw->parent_ = this;
     markSubtreeChanged();
-    Transform::markMoved();
+    raw->transform_.markMoved();
     if (index < 0 || index >= static_cast<int>(children_.size()))
         children_.push_back(std::move(child));
     else

@@ -52,17 +52,32 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     markMoved();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    if (worldEpoch_ == epoch_) return world_;
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    const GameObject* p = owner_.parent();
-    world_ = p ? p->transform().localToWorldMatrix() * local : local;
-    worldEpoch_ = epoch_;
+const glm::mat4& Transform::world() const {
+    if (worldEpoch_ != epoch_) {
+        if (chainChangedSince(worldEpoch_)) rebuildWorld();
+        worldEpoch_ = epoch_;
+    }
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+bool Transform::chainChangedSince(std::uint64_t epoch) const noexcept {
+    for (const GameObject* o = &owner_; o; o = o->parent())
+        if (o->transform().changed_ > epoch) return true;
+    return false;
+}
+
+// The parent's matrix is brought up to date first, so a rebuild starts from
+// the highest level that changed and keeps the levels above it.
+void Transform::rebuildWorld() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    const GameObject* p = owner_.parent();
+    world_ = p ? p->transform().world() * local : local;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return world(); }
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(world()); }
 
 glm::vec3 Transform::position() const {
     const GameObject* p = owner_.parent();
@@ -115,7 +130,7 @@ glm::quat Transform::lookAtRotation(const glm::vec3& worldPoint, const glm::vec3
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(world() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {

@@ -62,15 +62,25 @@ public:
 
     [[nodiscard]] GameObject& gameObject() const noexcept { return owner_; }
 
-    // Some transform or some parent link changed: every world matrix worked
-    // out before is stale. World matrices are kept between changes because a
-    // battle step asks for the same positions many times while nothing moves.
-    static void markMoved() noexcept { ++epoch_; }
+    // This transform's own values or its parent link changed: the world
+    // matrices kept for it and for everything under it are stale.
+    void markMoved() noexcept { changed_ = ++epoch_; }
 
 private:
+    // The kept world matrix, worked out again only when this transform or an
+    // ancestor changed since it was last known right. A battle step reads the
+    // world positions of units and bones many times while most of them stay
+    // put, and other objects' changes must not cost them their matrices.
+    const glm::mat4& world() const;
+    [[nodiscard]] bool chainChangedSince(std::uint64_t epoch) const noexcept;
+    void rebuildWorld() const;
+
     GameObject& owner_;
+    // Counts changes to every transform and parent link; a matrix known right
+    // in the present count needs no look up its chain.
     static inline std::uint64_t epoch_ = 1;
-    mutable std::uint64_t worldEpoch_ = 0; // the epoch world_ was worked out in
+    std::uint64_t changed_ = 1;            // the count at this transform's last change
+    mutable std::uint64_t worldEpoch_ = 0; // the count world_ was last known right at
     mutable glm::mat4 world_{1.0f};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
