@@ -53,8 +53,9 @@ struct Chain {
         for (const GameObject* o : {leaf, mid, root, alt}) {
             SCOPED_TRACE(o->name());
             EXPECT_EQ(o->transform().localToWorldMatrix(), multipliedOut(*o));
-            const glm::vec3 at = o->parent() ? o->parent()->transform().transformPoint(o->transform().localPosition())
-                                             : o->transform().localPosition();
+            const glm::vec3& local = o->transform().localPosition();
+            const glm::vec3 at =
+                o->parent() ? glm::vec3(multipliedOut(*o->parent()) * glm::vec4(local, 1.0f)) : local;
             EXPECT_EQ(o->transform().position(), at);
         }
     }
