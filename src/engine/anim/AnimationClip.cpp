@@ -9,6 +9,8 @@
 namespace engine::anim {
 namespace {
 
+std::uint64_t gNextTracksStamp = 1;
+
 template <class T> void insertKey(std::vector<Keyframe<T>>& keys, float time, const T& value) {
     auto it = std::lower_bound(keys.begin(), keys.end(), time,
                                [](const Keyframe<T>& k, float t) { return k.time < t; });
@@ -111,6 +113,11 @@ void PoseTrack::sample(float time, LocalPose& pose) const {
     if (!scale.empty()) pose.scale = sampleVec(scale, time);
 }
 
+void AnimationClip::tracksChanged() noexcept {
+    remembered_ = 0;
+    tracksStamp_ = gNextTracksStamp++;
+}
+
 AnimationClip::AnimationClip(std::string name, float length, bool looping)
     : name_(std::move(name)), length_(length), looping_(looping) {}
 
@@ -130,7 +137,7 @@ AnimationClip& AnimationClip::addEvent(AnimationEvent event) {
 }
 
 AnimationClip::TrackBuilder AnimationClip::track(std::string_view path) {
-    forgetSamples();
+    tracksChanged();
     for (std::size_t i = 0; i < tracks_.size(); ++i)
         if (tracks_[i].path == path) return TrackBuilder(*this, i);
     PoseTrack t;
@@ -173,13 +180,13 @@ float AnimationClip::sampleTime(double playTime) const noexcept {
 }
 
 AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::position(float time, const glm::vec3& value) {
-    clip_.forgetSamples();
+    clip_.tracksChanged();
     insertKey(track().position, time, value);
     return *this;
 }
 
 AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::rotation(float time, const glm::quat& value) {
-    clip_.forgetSamples();
+    clip_.tracksChanged();
     PoseTrack& t = track();
     insertKey(t.rotation, time, glm::normalize(value));
     t.rotationSpans.clear();
@@ -194,7 +201,7 @@ AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::rotationEuler(float ti
 }
 
 AnimationClip::TrackBuilder& AnimationClip::TrackBuilder::scale(float time, const glm::vec3& value) {
-    clip_.forgetSamples();
+    clip_.tracksChanged();
     insertKey(track().scale, time, value);
     return *this;
 }

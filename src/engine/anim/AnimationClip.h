@@ -122,15 +122,22 @@ public:
     // holds until the next call or change to the clip.
     [[nodiscard]] const LocalPose* sampleTracks(float time) const;
 
+    // Names the tracks as they are now: it changes with every change to them
+    // (a track or a key added or replaced), and no two clips ever have the
+    // same one, except 0 for clips that never had a track. What is worked out
+    // from a clip's tracks holds while the stamp stays the same.
+    [[nodiscard]] std::uint64_t tracksStamp() const noexcept { return tracksStamp_; }
+
 private:
-    // Drops the remembered samples (the keys changed).
-    void forgetSamples() const noexcept { remembered_ = 0; }
+    // The keys changed: drops the remembered samples and takes a new stamp.
+    void tracksChanged() noexcept;
 
     std::string name_;
     float length_;
     bool looping_;
     std::vector<AnimationEvent> events_;
     std::vector<PoseTrack> tracks_;
+    std::uint64_t tracksStamp_ = 0;
     // What sampleTracks remembers: slot i holds the time rememberedTimes_[i]
     // (its bits, so that 0 and -0 stay apart) and the tracks' values at it
     // from rememberedPoses_[i * tracks_.size()]. The slots fill in order and

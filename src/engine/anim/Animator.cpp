@@ -682,9 +682,44 @@ void Animator::prefetchBoneTransforms() const {
 
 void Animator::applyPose() {
     if (bones_.empty()) return;
-    const std::vector<LocalPose>& shown = gRoom.shown;
-    evaluate(gRoom.shown);
-    for (std::size_t i = 0; i < bones_.size(); ++i) {
+    // One state playing, with the clip its layout was made from: each bone
+    // takes its channels straight from the clip's sampled track or from the
+    // rest pose, the values sample() would put together, without building
+    // the whole pose first. Anything else goes the long way.
+    const auto index = static_cast<std::size_t>(current_.state);
+    const AnimatorState* state = fading_ ? nullptr : stateAt(current_.state);
+    const AnimatorController::Layout::StatePose* direct =
+        state && index < layout_->statePoses.size() ? &layout_->statePoses[index] : nullptr;
+    const AnimationClip* clip = state ? state->clip.get() : nullptr;
+    if (!direct || direct->bones.size() != bones_.size() ||
+        (clip ? clip->tracksStamp() : 0) != direct->tracksStamp) {
+        evaluate(gRoom.shown);
+        writePose(gRoom.shown);
+        return;
+    }
+    const LocalPose* sampled = nullptr;
+    if (clip) sampled = clip->sampleTracks(clip->sampleTime(current_.time));
+    const AnimatorController::Layout::BoneSource* sources = direct->bones.data();
+    const LocalPose* rest = rest_->data();
+    const Bone* bones = bones_.data();
+    const std::size_t n = bones_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* target = bones[i].target.get();
+        if (!target) continue;
+        Transform& t = target->transform();
+        const std::uint8_t keyed = sources[i].keyed;
+        const LocalPose& r = rest[i];
+        const LocalPose& v = keyed ? sampled[sources[i].track] : r;
+        const std::uint8_t channels = bones[i].channels;
+        if (channels & kChannelPosition) t.setLocalPosition((keyed & kChannelPosition ? v : r).position);
+        if (channels & kChannelRotation) t.setLocalRotation((keyed & kChannelRotation ? v : r).rotation);
+        if (channels & kChannelScale) t.setLocalScale((keyed & kChannelScale ? v : r).scale);
+    }
+}
+
+void Animator::writePose(const std::vector<LocalPose>& shown) {
+    const std::size_t n = std::min(bones_.size(), shown.size());
+    for (std::size_t i = 0; i < n; ++i) {
         GameObject* target = bones_[i].target.get();
         if (!target) continue;
         Transform& t = target->transform();

@@ -246,6 +246,8 @@ private:
     void prefetchRecords() const;
     void prefetchBoneTransforms() const;
     void applyPose();
+    // Writes a pose, one entry per bone, into the bones' transforms.
+    void writePose(const std::vector<LocalPose>& shown);
 
     std::shared_ptr<const AnimatorController> controller_;
     Values values_;

@@ -211,6 +211,18 @@ std::shared_ptr<const AnimatorController::Layout> AnimatorController::layout() c
             l->trackBone[s].push_back(channels ? boneOf(track.path, channels) : -1);
         }
     }
+    l->statePoses.resize(states_.size());
+    for (std::size_t s = 0; s < states_.size(); ++s) {
+        Layout::StatePose& pose = l->statePoses[s];
+        pose.tracksStamp = states_[s].clip ? states_[s].clip->tracksStamp() : 0;
+        pose.bones.resize(l->bonePaths.size());
+        for (std::size_t k = 0; k < l->trackBone[s].size(); ++k)
+            if (const int b = l->trackBone[s][k]; b >= 0) {
+                Layout::BoneSource& source = pose.bones[static_cast<std::size_t>(b)];
+                source.track = static_cast<int>(k);
+                source.keyed = states_[s].clip->tracks()[k].channels();
+            }
+    }
     l->stateTransitions.resize(states_.size());
     for (std::size_t t = 0; t < transitions_.size(); ++t) {
         const Transition& tr = transitions_[t];

@@ -144,6 +144,21 @@ public:
         std::vector<std::string> bonePaths;
         std::vector<std::uint8_t> boneChannels;
         std::vector<std::vector<int>> trackBone; // per state, per track of its clip
+        // How a step that plays one state, without a fade, poses each bone:
+        // which of its channels the state's clip keys, and in which track
+        // (a clip has one track per path, so no bone has two); the bone's
+        // other channels show the rest pose. Worked out from the clip as it
+        // was then, so it holds only while the state's clip has the tracks
+        // stamp it had (AnimationClip::tracksStamp, 0 without a clip).
+        struct BoneSource {
+            int track = -1;
+            std::uint8_t keyed = 0; // channels of the bone taken from the track
+        };
+        struct StatePose {
+            std::uint64_t tracksStamp = 0;
+            std::vector<BoneSource> bones;
+        };
+        std::vector<StatePose> statePoses; // per state
         // Each transition's conditions as the step tests them, one list for
         // all: those of transition t run from conditionStart[t] to
         // conditionStart[t + 1].

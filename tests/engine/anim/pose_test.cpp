@@ -255,6 +255,87 @@ TEST_F(PoseTest, BonesBoundBeforeKeepTheirRestPoseWhenTheLayoutChanges) {
     }
 }
 
+// The bones a state poses follow the clip it has now. Given another clip
+// between frames, the next step poses what the new clip keys and shows the
+// rest pose where only the old one did. Given one by an event handler in the
+// middle of a step, with fewer tracks than the old, that step still poses by
+// the layout it began with, as pose() works it out, and the next by the new.
+TEST_F(PoseTest, AStateGivenAnotherClipPosesWhatTheNewClipKeys) {
+    struct Case {
+        const char* name;
+        bool byHandler;
+    };
+    for (const Case& k : {Case{"between frames", false}, Case{"by an event handler", true}}) {
+        SCOPED_TRACE(k.name);
+        auto both = clip("both", 1.0f, true);
+        both->track("body").position(0.0f, {0, 0.3f, 0}).position(1.0f, {0, 0.3f, 0});
+        both->track("body/armR").rotation(0.0f, aboutY(40)).rotation(1.0f, aboutY(40));
+        both->addEvent(0.03f, "Swap"); // in the second frame
+        auto armOnly = clip("armOnly", 1.0f, true);
+        armOnly->track("body/armR").rotation(0.0f, aboutY(-50)).rotation(1.0f, aboutY(-50));
+        auto spare = clip("spare", 1.0f, true);
+        spare->track("body").position(0.0f, {0, 0.7f, 0});
+        spare->track("body/armR").position(0.0f, {0.5f, 0, 0});
+        auto c = std::make_shared<AnimatorController>();
+        c->addState("Spare", spare).addState("Main", both).setDefaultState("Main");
+        Unit u = makeUnit(c);
+        u.arm->transform().setLocalRotation(aboutY(-10));
+        const glm::quat armRest = u.arm->transform().localRotation();
+        frame();
+        ASSERT_NEAR(u.body->transform().localPosition().y, 0.3f, 1e-6f);
+        ASSERT_TRUE(sameRotation(u.arm->transform().localRotation(), aboutY(40)));
+
+        // The pose a step worked out is the one the bones show, bit for bit.
+        auto expectBonesShowPose = [&] {
+            const std::vector<engine::anim::LocalPose> pose = u.animator->pose();
+            ASSERT_EQ(pose.size(), 2u); // "body" then "body/armR", as the first state names them
+            EXPECT_EQ(u.body->transform().localPosition(), pose[0].position);
+            EXPECT_EQ(u.arm->transform().localRotation(), glm::normalize(pose[1].rotation));
+            EXPECT_EQ(u.arm->transform().localPosition(), pose[1].position);
+        };
+        if (k.byHandler) {
+            u.recorder->action = [&](const AnimationEvent&) { c->addState("Main", armOnly); };
+            frame(); // the event fires and the state's clip is swapped within this step
+            ASSERT_EQ(u.recorder->count("Swap"), 1);
+            expectBonesShowPose();
+            EXPECT_EQ(u.body->transform().localPosition(), glm::vec3(0.0f));
+            EXPECT_EQ(u.arm->transform().localRotation(), armRest);
+            u.recorder->action = nullptr;
+        } else {
+            c->addState("Main", armOnly);
+        }
+        frame();
+        expectBonesShowPose();
+        EXPECT_EQ(u.body->transform().localPosition(), glm::vec3(0.0f)); // back to rest
+        EXPECT_TRUE(sameRotation(u.arm->transform().localRotation(), aboutY(-50)));
+        EXPECT_EQ(u.arm->transform().localPosition(), glm::vec3(0.0f));
+        engine::destroy(u.object);
+    }
+}
+
+// A clip may gain keys while it plays: a track that keys a new channel of
+// its part poses that channel from the next step, as the clip is sampled anew.
+TEST_F(PoseTest, KeysAddedToAPlayingClipPoseFromTheNextStep) {
+    auto main = clip("main", 1.0f, true);
+    main->track("body").position(0.0f, {0, 0.4f, 0}).position(1.0f, {0, 0.4f, 0});
+    auto turn = clip("turn", 1.0f, true);
+    turn->track("body").rotation(0.0f, aboutY(80)); // makes the body's rotation a posed channel
+    auto c = std::make_shared<AnimatorController>();
+    c->addState("Main", main).addState("Turn", turn);
+    Unit u = makeUnit(c);
+    u.body->transform().setLocalRotation(aboutY(-25));
+    const glm::quat bodyRest = u.body->transform().localRotation();
+    frame();
+    ASSERT_EQ(u.body->transform().localRotation(), bodyRest);
+    main->track("body").rotation(0.0f, aboutY(30)).rotation(1.0f, aboutY(30));
+    frame();
+    EXPECT_TRUE(sameRotation(u.body->transform().localRotation(), aboutY(30)));
+    EXPECT_NEAR(u.body->transform().localPosition().y, 0.4f, 1e-6f);
+    const std::vector<engine::anim::LocalPose> pose = u.animator->pose();
+    ASSERT_EQ(pose.size(), 1u);
+    EXPECT_EQ(u.body->transform().localRotation(), glm::normalize(pose[0].rotation));
+}
+
 TEST_F(PoseTest, RebindTakesTheCurrentValuesAsTheRestPose) {
     auto nod = clip("nod", 1.0f, true);
     nod->track("body").rotation(0.0f, aboutY(30));
