@@ -337,6 +337,10 @@ void Animator::syncLayout() {
         b.channels = layout_->boneChannels[i];
         GameObject* target = path.empty() ? &owner : owner.find(path);
         b.target = target;
+        if (target) {
+            b.positionAt = &target->transform().localPosition();
+            b.scaleAt = &target->transform().localScale();
+        }
         LocalPose r;
         const auto seen = std::find(oldPaths.begin(), oldPaths.end(), path);
         const auto at = static_cast<std::size_t>(seen - oldPaths.begin());
@@ -672,12 +676,10 @@ void Animator::prefetchBoneTransforms() const {
     // The bones' objects lie apart in memory; asking for their local values
     // (to be written) before the step lets the loads run while earlier
     // animators step, instead of one by one when the pose is applied.
-    for (const Bone& b : bones_)
-        if (GameObject* target = b.target.get()) {
-            const Transform& t = target->transform();
-            __builtin_prefetch(&t.localPosition(), 1);
-            __builtin_prefetch(&t.localScale(), 1);
-        }
+    for (const Bone& b : bones_) {
+        __builtin_prefetch(b.positionAt, 1);
+        __builtin_prefetch(b.scaleAt, 1);
+    }
 }
 
 void Animator::applyPose() {

@@ -183,6 +183,12 @@ private:
     // pose is in rest_ at the same place.
     struct Bone {
         Ref<GameObject> target;
+        // Where the bone's local position and scale lay when it was bound,
+        // for prefetchBoneTransforms alone: a prefetch cannot fault, so an
+        // address the bone may since have left does no harm and spares the
+        // look-up through the Ref. Nothing is ever read through them.
+        const void* positionAt = nullptr;
+        const void* scaleAt = nullptr;
         std::uint8_t channels = 0;
     };
     using RestPose = std::vector<LocalPose>;
