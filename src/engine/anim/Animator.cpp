@@ -153,8 +153,9 @@ Animator::Value* Animator::parameter(ParameterKey& key, ParameterType type) {
     if (values_.size() < params.size()) syncParameters();
     // Names are unique in a controller, so a match at the remembered place is
     // the parameter a search would find.
+    if (key.nameId_ == 0) key.nameId_ = parameterNameId(key.name_);
     const std::size_t i = key.place_;
-    if (i < params.size() && params[i].type == type && params[i].name == key.name_) return &values_[i];
+    if (i < params.size() && params[i].nameId == key.nameId_ && params[i].type == type) return &values_[i];
     const int found = controller_->parameterIndex(key.name_);
     if (found >= 0) key.place_ = static_cast<std::size_t>(found);
     return const_cast<Value*>(valueAt(found, key.name_, type)); // reports what is missing

@@ -38,9 +38,10 @@ namespace engine::anim {
 
 // A parameter's name that remembers where it was found last, for callers that
 // set the same parameter every step: the setters taking it check that one
-// place by name before searching the controller's whole list. Any animator
-// and controller may be given the same key; the results are those of the
-// setters by name. The name must outlive the key (a literal, as a rule).
+// place by the name's number (parameterNameId) before searching the
+// controller's whole list. Any animator and controller may be given the same
+// key; the results are those of the setters by name. The name must outlive
+// the key (a literal, as a rule).
 class ParameterKey {
 public:
     constexpr explicit ParameterKey(std::string_view name) noexcept : name_(name) {}
@@ -49,7 +50,8 @@ public:
 private:
     friend class Animator;
     std::string_view name_;
-    std::size_t place_ = 0; // index in the controller it was last found in
+    std::uint32_t nameId_ = 0; // 0 until first used
+    std::size_t place_ = 0;    // index in the controller it was last found in
 };
 
 class Animator : public Component {

@@ -3,13 +3,25 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <map>
 
 namespace engine::anim {
 namespace {
 std::uint64_t gNextStamp = 1;
 }
 
+std::uint32_t parameterNameId(std::string_view name) {
+    // Names are few (a handful per kind of controller) and looked up once per
+    // parameter added and once per key, never in a step.
+    static std::map<std::string, std::uint32_t, std::less<>> ids;
+    if (auto it = ids.find(name); it != ids.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(ids.size() + 1);
+    ids.emplace(std::string(name), id);
+    return id;
+}
+
 void AnimatorController::addParameter(Parameter p) {
+    p.nameId = parameterNameId(p.name);
     for (Parameter& existing : parameters_)
         if (existing.name == p.name) {
             existing = std::move(p);

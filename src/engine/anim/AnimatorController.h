@@ -45,7 +45,12 @@ struct Parameter {
     float defaultFloat = 0.0f; // Float
     int defaultInt = 0;        // Int
     bool defaultBool = false;  // Bool
+    std::uint32_t nameId = 0;  // parameterNameId(name), set by the controller
 };
+
+// One number for each parameter name, the same in every controller and never
+// 0, so that a parameter is matched by name without comparing the strings.
+[[nodiscard]] std::uint32_t parameterNameId(std::string_view name);
 
 enum class ConditionMode : std::uint8_t {
     If,       // bool true, trigger set

@@ -436,6 +436,26 @@ TEST_F(StateMachineTest, ParameterKeysSetWhatTheNamesSet) {
     EXPECT_TRUE(a.animator->getBool("late"));
 }
 
+// A key tells its name apart from one that only adds a letter or differs in
+// the last, even where it sits at the place the key found its own last.
+TEST_F(StateMachineTest, ParameterKeysMatchTheWholeName) {
+    testsupport::LogCapture log;
+    auto exact = std::make_shared<AnimatorController>();
+    exact->addBool("move");
+    auto near = std::make_shared<AnimatorController>();
+    near->addBool("mover").addBool("movE").addBool("move");
+    Unit a = makeUnit(exact, "a");
+    Unit b = makeUnit(near, "b");
+    engine::anim::ParameterKey move{"move"};
+    a.animator->setBool(move, true); // found at place 0
+    b.animator->setBool(move, true);
+    EXPECT_TRUE(a.animator->getBool("move"));
+    EXPECT_TRUE(b.animator->getBool("move"));
+    EXPECT_FALSE(b.animator->getBool("mover"));
+    EXPECT_FALSE(b.animator->getBool("movE"));
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(StateMachineTest, PlayJumpsAtOnceAndResetStartsOver) {
     Unit u = makeUnit(soldier());
     frame();
