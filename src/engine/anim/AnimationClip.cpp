@@ -114,7 +114,6 @@ void PoseTrack::sample(float time, LocalPose& pose) const {
 }
 
 void AnimationClip::tracksChanged() noexcept {
-    remembered_ = 0;
     tracksStamp_ = gNextTracksStamp++;
 }
 
@@ -154,18 +153,24 @@ const PoseTrack* AnimationClip::findTrack(std::string_view path) const noexcept 
 
 const LocalPose* AnimationClip::sampleTracks(float time) const {
     const auto bits = std::bit_cast<std::uint32_t>(time);
+    // Fibonacci hashing: the top bits of the product depend on all of the
+    // time's bits, so nearby times spread over the table.
+    const std::size_t set = (bits * 2654435769u) >> (32 - kSetBits);
     const std::size_t n = tracks_.size();
-    for (std::size_t i = 0; i < remembered_; ++i)
-        if (rememberedTimes_[i] == bits) return rememberedPoses_.data() + i * n;
-    if (remembered_ == 0) {
-        nextSlot_ = 0;
-        rememberedPoses_.resize(kRememberedTimes * n);
-    }
-    const std::size_t slot = nextSlot_;
-    nextSlot_ = (nextSlot_ + 1) % kRememberedTimes;
-    remembered_ = std::max(remembered_, slot + 1);
-    rememberedTimes_[slot] = bits;
-    LocalPose* out = rememberedPoses_.data() + slot * n;
+    RememberedSet& r = remembered_[set];
+    for (std::size_t way = 0; way < kWays; ++way)
+        if (r.stamp[way] == tracksStamp_ && r.time[way] == bits) {
+            r.newest = static_cast<std::uint8_t>(way);
+            return rememberedPoses_.data() + (set * kWays + way) * n;
+        }
+    // A different size means the tracks changed since the table was sized,
+    // so no slot is current and none is lost.
+    if (rememberedPoses_.size() != kSlots * n) rememberedPoses_.resize(kSlots * n);
+    const std::size_t way = r.newest == 0 ? 1 : 0;
+    r.stamp[way] = tracksStamp_;
+    r.time[way] = bits;
+    r.newest = static_cast<std::uint8_t>(way);
+    LocalPose* out = rememberedPoses_.data() + (set * kWays + way) * n;
     for (std::size_t k = 0; k < n; ++k)
         tracks_[k].sample(time, out[k]);
     return out;

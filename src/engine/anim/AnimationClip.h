@@ -118,8 +118,8 @@ public:
     // tracks(), of which the channels the track keys hold its values (as
     // PoseTrack::sample writes them). Units of one kind that play in step ask
     // for the same time many times a frame, so the clip remembers the values
-    // at the last few times asked for and hands them out again. The pointer
-    // holds until the next call or change to the clip.
+    // at a good few recent times and hands them out again. The pointer holds
+    // until the next call or change to the clip.
     [[nodiscard]] const LocalPose* sampleTracks(float time) const;
 
     // Names the tracks as they are now: it changes with every change to them
@@ -129,7 +129,8 @@ public:
     [[nodiscard]] std::uint64_t tracksStamp() const noexcept { return tracksStamp_; }
 
 private:
-    // The keys changed: drops the remembered samples and takes a new stamp.
+    // The keys changed: takes a new stamp, which also retires every
+    // remembered sample.
     void tracksChanged() noexcept;
 
     std::string name_;
@@ -138,14 +139,23 @@ private:
     std::vector<AnimationEvent> events_;
     std::vector<PoseTrack> tracks_;
     std::uint64_t tracksStamp_ = 0;
-    // What sampleTracks remembers: slot i holds the time rememberedTimes_[i]
-    // (its bits, so that 0 and -0 stay apart) and the tracks' values at it
-    // from rememberedPoses_[i * tracks_.size()]. The slots fill in order and
-    // then the oldest is reused. The engine runs on one thread.
-    static constexpr std::size_t kRememberedTimes = 8;
-    mutable std::array<std::uint32_t, kRememberedTimes> rememberedTimes_{};
-    mutable std::size_t remembered_ = 0; // slots in use
-    mutable std::size_t nextSlot_ = 0;   // the slot the next new time takes
+    // What sampleTracks remembers: a table of sets of two slots, each slot
+    // holding one time (its bits, so that 0 and -0 stay apart) and, from
+    // rememberedPoses_[slot * tracks_.size()], the tracks' values at it. A
+    // time belongs to one set, picked from its bits; a new time takes over
+    // the slot of the set used less recently. A slot counts only while the
+    // tracks keep the stamp they had when it was filled. The engine runs on
+    // one thread.
+    static constexpr unsigned kSetBits = 6;
+    static constexpr std::size_t kWays = 2;
+    static constexpr std::size_t kSlots = kWays << kSetBits;
+    static constexpr std::uint64_t kNeverFilled = ~std::uint64_t{0}; // no tracks stamp is this
+    struct RememberedSet {
+        std::array<std::uint64_t, kWays> stamp{kNeverFilled, kNeverFilled};
+        std::array<std::uint32_t, kWays> time{};
+        std::uint8_t newest = 0; // the slot filled or found last
+    };
+    mutable std::array<RememberedSet, std::size_t{1} << kSetBits> remembered_{};
     mutable std::vector<LocalPose> rememberedPoses_;
 };
 

@@ -179,10 +179,11 @@ TEST(AnimationClip, SampledTracksAreTheTracksOwnWhateverWasAskedBefore) {
     c.track("body").position(0.0f, {0, 0, 0}).position(1.0f, {0, 1, 0}).rotationEuler(0.0f, {0, 0, 0});
     c.track("body").rotationEuler(1.0f, {0, 90, 0});
     c.track("body/armR").scale(0.0f, {1, 1, 1}).scale(0.5f, {2, 2, 2});
-    // Twelve times, more than are remembered, then back over them.
+    // More times than are remembered, so that many land on a place another
+    // holds, then back over them.
     std::vector<float> times;
-    for (int i = 0; i < 12; ++i)
-        times.push_back(static_cast<float>(i) / 12.0f);
+    for (int i = 0; i < 300; ++i)
+        times.push_back(static_cast<float>(i) / 300.0f);
     for (int round = 0; round < 2; ++round)
         for (float time : times) {
             expectTracksSampledAt(c, time);
