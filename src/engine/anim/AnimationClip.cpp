@@ -181,6 +181,11 @@ float AnimationClip::sampleTime(double playTime) const noexcept {
     const double len = effectiveLength();
     if (!looping_)
         return static_cast<float>(std::min(playTime, static_cast<double>(std::max(length_, 0.0f))));
+    // fmod is exact, and so are these two: the first loop is the play time
+    // itself, and in the second one subtraction of the length loses nothing
+    // (the play time is at most twice the length). Only later loops need fmod.
+    if (playTime < len) return static_cast<float>(playTime);
+    if (playTime < 2.0 * len) return static_cast<float>(playTime - len);
     return static_cast<float>(std::fmod(playTime, len));
 }
 

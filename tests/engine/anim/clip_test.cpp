@@ -3,6 +3,9 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -269,6 +272,30 @@ TEST(AnimationClip, SampleTimeWrapsLoopsAndClampsOthers) {
         EXPECT_NEAR(once.sampleTime(k.play), k.clamped, 1e-6f);
     }
     EXPECT_FLOAT_EQ(AnimationClip("empty", 0.0f).effectiveLength(), 1.0f);
+}
+
+// A looping clip's time is the remainder of the play time by its length, bit
+// for bit as fmod gives it, whichever loop the play time is in and however
+// close to a loop's end.
+TEST(AnimationClip, LoopedSampleTimeIsTheExactRemainder) {
+    for (float length : {0.6f, 0.8f, 1.6f, 1.0f / 3.0f}) {
+        SCOPED_TRACE(length);
+        AnimationClip loop("walk", length, true);
+        const double len = length;
+        std::vector<double> plays = {0.02, len, 2.0 * len, 3.0 * len, 1e6 * len + 0.01};
+        for (double at : {len, 2.0 * len, 3.0 * len}) {
+            plays.push_back(std::nextafter(at, 0.0));
+            plays.push_back(std::nextafter(at, 10.0 * len));
+        }
+        double played = 0.0; // frames of 0.02 s over a few loops, as an animator adds them
+        for (int i = 0; i < 200; ++i)
+            plays.push_back(played += 0.02);
+        for (double play : plays) {
+            SCOPED_TRACE(play);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(loop.sampleTime(play)),
+                      std::bit_cast<std::uint32_t>(static_cast<float>(std::fmod(play, len))));
+        }
+    }
 }
 
 TEST(AnimatorController, ClipLengthsByNameAndLookups) {
