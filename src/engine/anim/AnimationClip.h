@@ -119,7 +119,8 @@ public:
     // PoseTrack::sample writes them). Units of one kind that play in step ask
     // for the same time many times a frame, so the clip remembers the values
     // at a good few recent times and hands them out again. The pointer holds
-    // until the next call or change to the clip.
+    // until the second call after it or a change to the clip (a new time
+    // never takes the place of the one asked for last).
     [[nodiscard]] const LocalPose* sampleTracks(float time) const;
 
     // Names the tracks as they are now: it changes with every change to them

@@ -683,40 +683,73 @@ void Animator::prefetchBoneTransforms() const {
     }
 }
 
+bool Animator::stateValues(const Playback& p, StateValues& values) const {
+    const auto index = static_cast<std::size_t>(p.state);
+    const AnimatorState* state = stateAt(p.state);
+    if (!state || index >= layout_->statePoses.size()) return false;
+    const AnimatorController::Layout::StatePose& record = layout_->statePoses[index];
+    const AnimationClip* clip = state->clip.get();
+    if (record.bones.size() != bones_.size() || (clip ? clip->tracksStamp() : 0) != record.tracksStamp)
+        return false;
+    values.sampled = clip ? clip->sampleTracks(clip->sampleTime(p.time)) : nullptr;
+    values.sources = record.bones.data();
+    values.rest = rest_->data();
+    return true;
+}
+
 void Animator::applyPose() {
     if (bones_.empty()) return;
-    // One state playing, with the clip its layout was made from: each bone
-    // takes its channels straight from the clip's sampled track or from the
-    // rest pose, the values sample() would put together, without building
-    // the whole pose first. Anything else goes the long way.
-    const auto index = static_cast<std::size_t>(current_.state);
-    const AnimatorState* state = fading_ ? nullptr : stateAt(current_.state);
-    const AnimatorController::Layout::StatePose* direct =
-        state && index < layout_->statePoses.size() ? &layout_->statePoses[index] : nullptr;
-    const AnimationClip* clip = state ? state->clip.get() : nullptr;
-    if (!direct || direct->bones.size() != bones_.size() ||
-        (clip ? clip->tracksStamp() : 0) != direct->tracksStamp) {
+    // The values sample() and evaluate() would put together, written straight
+    // into the bones without building the whole pose first; anything the
+    // layout's records do not cover goes the long way.
+    const Bone* bones = bones_.data();
+    const std::size_t n = bones_.size();
+    StateValues to;
+    if (!fading_) {
+        if (!stateValues(current_, to)) {
+            evaluate(gRoom.shown);
+            writePose(gRoom.shown);
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            GameObject* target = bones[i].target.get();
+            if (!target) continue;
+            Transform& t = target->transform();
+            const std::uint8_t channels = bones[i].channels;
+            if (channels & kChannelPosition) t.setLocalPosition(to.of(i, kChannelPosition).position);
+            if (channels & kChannelRotation) t.setLocalRotation(to.of(i, kChannelRotation).rotation);
+            if (channels & kChannelScale) t.setLocalScale(to.of(i, kChannelScale).scale);
+        }
+        return;
+    }
+    // A cross-fade: from the frozen pose or the state being left, to the
+    // target state. Both states may play one clip, so its samples are taken
+    // one right after the other (a clip keeps the last two it handed out).
+    const bool frozen = frozenSource_ && frozen_.size() == bones_.size();
+    StateValues from;
+    if (!(frozen || stateValues(current_, from)) || !stateValues(next_, to)) {
         evaluate(gRoom.shown);
         writePose(gRoom.shown);
         return;
     }
-    const LocalPose* sampled = nullptr;
-    if (clip) sampled = clip->sampleTracks(clip->sampleTime(current_.time));
-    const AnimatorController::Layout::BoneSource* sources = direct->bones.data();
-    const LocalPose* rest = rest_->data();
-    const Bone* bones = bones_.data();
-    const std::size_t n = bones_.size();
+    const float w = transitionWeight();
     for (std::size_t i = 0; i < n; ++i) {
         GameObject* target = bones[i].target.get();
         if (!target) continue;
         Transform& t = target->transform();
-        const std::uint8_t keyed = sources[i].keyed;
-        const LocalPose& r = rest[i];
-        const LocalPose& v = keyed ? sampled[sources[i].track] : r;
         const std::uint8_t channels = bones[i].channels;
-        if (channels & kChannelPosition) t.setLocalPosition((keyed & kChannelPosition ? v : r).position);
-        if (channels & kChannelRotation) t.setLocalRotation((keyed & kChannelRotation ? v : r).rotation);
-        if (channels & kChannelScale) t.setLocalScale((keyed & kChannelScale ? v : r).scale);
+        if (channels & kChannelPosition) {
+            const glm::vec3& a = frozen ? frozen_[i].position : from.of(i, kChannelPosition).position;
+            t.setLocalPosition(glm::mix(a, to.of(i, kChannelPosition).position, w));
+        }
+        if (channels & kChannelRotation) {
+            const glm::quat& a = frozen ? frozen_[i].rotation : from.of(i, kChannelRotation).rotation;
+            t.setLocalRotation(glm::normalize(glm::slerp(a, to.of(i, kChannelRotation).rotation, w)));
+        }
+        if (channels & kChannelScale) {
+            const glm::vec3& a = frozen ? frozen_[i].scale : from.of(i, kChannelScale).scale;
+            t.setLocalScale(glm::mix(a, to.of(i, kChannelScale).scale, w));
+        }
     }
 }
 

@@ -253,6 +253,20 @@ private:
     // of the one it steps.
     void prefetchRecords() const;
     void prefetchBoneTransforms() const;
+    // One state's pose as a step reads it, without building it: each bone's
+    // channel comes from the clip's sampled track or from the rest pose.
+    struct StateValues {
+        const LocalPose* sampled = nullptr;
+        const AnimatorController::Layout::BoneSource* sources = nullptr;
+        const LocalPose* rest = nullptr;
+        [[nodiscard]] const LocalPose& of(std::size_t bone, std::uint8_t channel) const noexcept {
+            return sources[bone].keyed & channel ? sampled[sources[bone].track] : rest[bone];
+        }
+    };
+    // Fills values for the playback's state when the layout's record of it
+    // still holds (see Layout::statePoses); false when the pose must be
+    // worked out the long way (sample).
+    [[nodiscard]] bool stateValues(const Playback& p, StateValues& values) const;
     void applyPose();
     // Writes a pose, one entry per bone, into the bones' transforms.
     void writePose(const std::vector<LocalPose>& shown);

@@ -196,6 +196,27 @@ TEST(AnimationClip, SampledTracksAreTheTracksOwnWhateverWasAskedBefore) {
         expectTracksSampledAt(c, time);
 }
 
+// A cross-fade between two states of one clip reads the samples of both
+// times at once: those handed out hold through one more call, whichever
+// time it asks for.
+TEST(AnimationClip, SampledTracksHoldThroughTheNextCall) {
+    AnimationClip c("attack", 1.0f, true);
+    c.track("body").position(0.0f, {0, 0, 0}).position(1.0f, {0, 1, 0}).rotationEuler(0.0f, {0, 0, 0});
+    c.track("body").rotationEuler(1.0f, {0, 90, 0});
+    std::vector<float> times;
+    for (int i = 0; i < 40; ++i)
+        times.push_back(static_cast<float>(i) / 40.0f);
+    for (float first : times)
+        for (float second : times) {
+            const LocalPose* held = c.sampleTracks(first);
+            (void)c.sampleTracks(second);
+            LocalPose own;
+            c.tracks()[0].sample(first, own);
+            ASSERT_EQ(held[0].position, own.position) << first << " then " << second;
+            ASSERT_EQ(held[0].rotation, own.rotation) << first << " then " << second;
+        }
+}
+
 TEST(AnimationClip, SampledTracksFollowTheKeysChangedSince) {
     struct Case {
         const char* name;

@@ -137,6 +137,46 @@ TEST_F(PoseTest, PoseReportsWhatTheBonesShow) {
     }
 }
 
+// Through fades, interrupted fades and fades between two plays of one clip,
+// the bones show bit for bit the pose that pose() works out.
+TEST_F(PoseTest, BonesShowThePoseThroughEveryKindOfFade) {
+    auto walk = clip("walk", 0.6f, true);
+    walk->track("body").position(0.0f, {0, 0, 0}).position(0.3f, {0, 0.1f, 0}).position(0.6f, {0, 0, 0});
+    walk->track("body/armR")
+        .rotation(0.0f, aboutY(-30))
+        .rotation(0.3f, aboutY(30))
+        .rotation(0.6f, aboutY(-30));
+    auto attack = clip("attack", 0.5f);
+    attack->track("body/armR")
+        .rotation(0.0f, aboutY(0))
+        .rotation(0.25f, aboutY(80))
+        .rotation(0.5f, aboutY(0));
+    attack->track("body").scale(0.0f, {1, 1, 1}).scale(0.25f, {1.2f, 1, 1}).scale(0.5f, {1, 1, 1});
+    auto c = std::make_shared<AnimatorController>();
+    c->addBool("move").addTrigger("attack");
+    c->addState("Idle", nullptr).addState("Walk", walk).addState("Attack", attack);
+    c->addTransition("Idle", "Walk").when("move").duration(0.2f);
+    c->addTransition("Walk", "Idle").whenNot("move").duration(0.2f);
+    // Attack again while attacking: a fade between two plays of one clip.
+    c->addAnyStateTransition("Attack").when("attack").canTransitionToSelf().duration(0.3f).offset(0.1f);
+    c->addTransition("Attack", "Walk").exitTime(1.0f).when("move").duration(0.1f);
+    Unit u = makeUnit(c);
+    u.body->transform().setLocalScale({1, 2, 1});
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 2) u.animator->setBool("move", true);
+        if (i == 6) u.animator->setTrigger("attack"); // interrupts the fade to Walk
+        if (i == 12 || i == 16) u.animator->setTrigger("attack");
+        if (i == 50) u.animator->setBool("move", false);
+        frame();
+        const std::vector<engine::anim::LocalPose> pose = u.animator->pose();
+        ASSERT_EQ(pose.size(), 2u); // "body", then "body/armR"
+        EXPECT_EQ(u.body->transform().localPosition(), pose[0].position);
+        EXPECT_EQ(u.body->transform().localScale(), pose[0].scale);
+        EXPECT_EQ(u.arm->transform().localRotation(), glm::normalize(pose[1].rotation));
+    }
+}
+
 TEST_F(PoseTest, CrossFadeBlendsByTheFractionOfTheFadePassed) {
     auto c = lowToHighOnGo();
     Unit u = makeUnit(c);
