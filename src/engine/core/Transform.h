@@ -79,12 +79,14 @@ private:
     // Counts changes to every transform and parent link; a matrix known right
     // in the present count needs no look up its chain.
     static inline std::uint64_t epoch_ = 1;
-    std::uint64_t changed_ = 1;            // the count at this transform's last change
     mutable std::uint64_t worldEpoch_ = 0; // the count world_ was last known right at
     mutable glm::mat4 world_{1.0f};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // The count at this transform's last change: beside the local values,
+    // which are written with it, rather than a cache line away.
+    std::uint64_t changed_ = 1;
 };
 
 // Layout rectangle of an interface element, relative to its parent's rectangle.
