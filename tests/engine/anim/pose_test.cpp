@@ -25,6 +25,29 @@ std::shared_ptr<AnimationClip> heldAt(const std::string& name, float y, float le
     return c;
 }
 
+// A looping walk that swings the right arm (bobbing the body up and down
+// too when asked: that track comes first), and an attack that raises the arm
+// and widens the body at its middle.
+std::shared_ptr<AnimationClip> armSwingingWalk(bool bobbing) {
+    auto walk = clip("walk", 0.6f, true);
+    if (bobbing)
+        walk->track("body").position(0.0f, {0, 0, 0}).position(0.3f, {0, 0.1f, 0}).position(0.6f, {0, 0, 0});
+    walk->track("body/armR")
+        .rotation(0.0f, aboutY(-30))
+        .rotation(0.3f, aboutY(30))
+        .rotation(0.6f, aboutY(-30));
+    return walk;
+}
+std::shared_ptr<AnimationClip> armRaisingAttack() {
+    auto attack = clip("attack", 0.5f);
+    attack->track("body/armR")
+        .rotation(0.0f, aboutY(0))
+        .rotation(0.25f, aboutY(80))
+        .rotation(0.5f, aboutY(0));
+    attack->track("body").scale(0.0f, {1, 1, 1}).scale(0.25f, {1.2f, 1, 1}).scale(0.5f, {1, 1, 1});
+    return attack;
+}
+
 // "Low" (body at 0) fading over half a second to "High" (body at 1) on the trigger "go".
 std::shared_ptr<AnimatorController> lowToHighOnGo() {
     auto c = std::make_shared<AnimatorController>();
@@ -140,18 +163,8 @@ TEST_F(PoseTest, PoseReportsWhatTheBonesShow) {
 // Through fades, interrupted fades and fades between two plays of one clip,
 // the bones show bit for bit the pose that pose() works out.
 TEST_F(PoseTest, BonesShowThePoseThroughEveryKindOfFade) {
-    auto walk = clip("walk", 0.6f, true);
-    walk->track("body").position(0.0f, {0, 0, 0}).position(0.3f, {0, 0.1f, 0}).position(0.6f, {0, 0, 0});
-    walk->track("body/armR")
-        .rotation(0.0f, aboutY(-30))
-        .rotation(0.3f, aboutY(30))
-        .rotation(0.6f, aboutY(-30));
-    auto attack = clip("attack", 0.5f);
-    attack->track("body/armR")
-        .rotation(0.0f, aboutY(0))
-        .rotation(0.25f, aboutY(80))
-        .rotation(0.5f, aboutY(0));
-    attack->track("body").scale(0.0f, {1, 1, 1}).scale(0.25f, {1.2f, 1, 1}).scale(0.5f, {1, 1, 1});
+    auto walk = armSwingingWalk(true);
+    auto attack = armRaisingAttack();
     auto c = std::make_shared<AnimatorController>();
     c->addBool("move").addTrigger("attack");
     c->addState("Idle", nullptr).addState("Walk", walk).addState("Attack", attack);
@@ -406,17 +419,8 @@ TEST_F(PoseTest, RebindTakesTheCurrentValuesAsTheRestPose) {
 TEST_F(PoseTest, PosingTurnedOffLeavesThePlayAloneAndComesBackExact) {
     auto idle = clip("idle", 1.0f, true);
     idle->track("body").position(0.0f, {0, 0, 0}).position(0.5f, {0, 0.2f, 0}).position(1.0f, {0, 0, 0});
-    auto walk = clip("walk", 0.6f, true);
-    walk->track("body/armR")
-        .rotation(0.0f, aboutY(-30))
-        .rotation(0.3f, aboutY(30))
-        .rotation(0.6f, aboutY(-30));
-    auto attack = clip("attack", 0.5f);
-    attack->track("body/armR")
-        .rotation(0.0f, aboutY(0))
-        .rotation(0.25f, aboutY(80))
-        .rotation(0.5f, aboutY(0));
-    attack->track("body").scale(0.0f, {1, 1, 1}).scale(0.25f, {1.2f, 1, 1}).scale(0.5f, {1, 1, 1});
+    auto walk = armSwingingWalk(false);
+    auto attack = armRaisingAttack();
     attack->addEvent(0.25f, "Hit");
     auto c = std::make_shared<AnimatorController>();
     c->addBool("move").addTrigger("attack");
