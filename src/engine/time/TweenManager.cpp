@@ -132,7 +132,7 @@ void Impl::tick(float deltaTime, float unscaledDeltaTime) {
             }
             if (go) go = begin(n);
         }
-        if (go) advance(n, step, n, true);
+        if (go && !stepInsideLoop(n, step)) advance(n, step, n, true);
         n.busy = false;
         if (n.completeAsked) {
             n.completeAsked = false;
@@ -349,6 +349,17 @@ void Impl::showTween(Node& n, double b, bool backward) {
     const double at = backward ? d - b : b;
     const float progress = d <= kTimeEpsilon ? 1.0f : static_cast<float>(at / d);
     apply(n, evaluateEase(n.ease, progress));
+}
+
+bool Impl::stepInsideLoop(Node& n, double dt) {
+    if (n.kind != Kind::Property) return false;
+    // The same sums as advance's first round, so the values shown are the same.
+    const double room = n.loopDuration() - n.loopTime;
+    if (dt >= room - kTimeEpsilon) return false;
+    const double b = n.loopTime + dt;
+    showTween(n, b, n.loopType == LoopType::Yoyo && n.loopIndex % 2 == 1);
+    if (!n.dead) n.loopTime = b;
+    return true;
 }
 
 void Impl::advance(Node& n, double dt, Node& top, bool events) {

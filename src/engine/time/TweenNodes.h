@@ -221,6 +221,11 @@ struct TweenManager::Impl {
     bool begin(Node& n);
     // Moves n forward by dt seconds, running its callbacks when events.
     void advance(Node& n, double dt, Node& top, bool events);
+    // Most frames of a running tween move it within its current loop, with no
+    // callback due: this shows such a step without advance's loop round. False,
+    // having done nothing, for a sequence or a step that reaches the loop's end.
+    // n has started.
+    bool stepInsideLoop(Node& n, double dt);
     // Shows n at time b of its current loop (counted backwards on a yoyo's way
     // back): a tween's value, or a sequence's items up to b.
     void showTween(Node& n, double b, bool backward);

@@ -317,6 +317,78 @@ TEST_F(TweenTiming, KillTweensOfFreesWhatHandlesSpentSinceTheLastFrame) {
     }
 }
 
+TEST_F(TweenTiming, ATweenSpentByALaterTweensCallbackIsFreedInThatFrame) {
+    // The tick sorts each tween into kept or spent right after its turn; one
+    // that a later tween's callback spends afterwards must still be freed at
+    // the end of that same tick, letting go of what its callbacks hold.
+    using Spend = void (*)(const engine::TweenHandle&);
+    struct Case {
+        const char* name;
+        Spend spend;
+        int completions; // of the spent tween
+    };
+    const Case cases[] = {
+        {"killed", [](const engine::TweenHandle& h) { h.kill(); }, 0},
+        {"completed", [](const engine::TweenHandle& h) { h.complete(); }, 1},
+        {"killed with complete", [](const engine::TweenHandle& h) { h.kill(true); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* a = make("a");
+        GameObject* b = make("b");
+        auto token = std::make_shared<int>(0);
+        int completions = 0;
+        // Made first, so it takes its turn before the short one ends.
+        const Tween early = tween::moveLocalX(a, 1.0f, 1.0f).onComplete([token, &completions] { ++completions; });
+        tween::moveLocalX(b, 1.0f, 0.1f).onComplete([early, spend = c.spend] { spend(early); });
+        frames(1);
+        EXPECT_EQ(token.use_count(), 2);
+        frames(4); // the short tween ends on the last of these ticks
+        EXPECT_FALSE(early.isActive());
+        EXPECT_EQ(completions, c.completions);
+        EXPECT_EQ(token.use_count(), 1) << "freed by the tick that spent it";
+        tween::killAll();
+        frames(1);
+    }
+}
+
+TEST_F(TweenTiming, ATweenListedTwiceThatEndsInItsSecondTurnLeavesNoTraceBehind) {
+    // A tween made in a callback and put in a sequence that the same callback
+    // kills is freed while still waiting to join, so its slot can be listed
+    // twice once it is reused: that tween then takes two turns per frame. When
+    // it ends in its second turn, both listings must go, or the left-over one
+    // would later run a freed (or reused) record.
+    GameObject* owner = make("owner");
+    engine::Sequence s = tween::sequence(owner);
+    s.appendInterval(1.0f).delay(1.0f);
+    tween::moveLocalX(make("timer"), 1.0f, 0.02f).onComplete([s, this]() mutable {
+        s.append(tween::moveLocalX(make("item"), 1.0f, 1.0f));
+        s.kill();
+    });
+    frames(1); // the timer ends and kills the sequence
+    // These take the freed slots; an even number of turns ends the doubled one
+    // in its second turn of a frame.
+    std::vector<GameObject*> reusing;
+    for (int i = 0; i < 4; ++i) {
+        reusing.push_back(make("reusing"));
+        tween::moveLocalX(reusing.back(), 1.0f, 0.08f).ease(Ease::Linear);
+    }
+    frames(6);
+    for (GameObject* o : reusing)
+        EXPECT_FLOAT_EQ(x(o), 1.0f);
+    std::vector<GameObject*> later;
+    for (int i = 0; i < 8; ++i) {
+        later.push_back(make("later"));
+        tween::moveLocalX(later.back(), 1.0f, 0.1f).ease(Ease::Linear);
+    }
+    frames(1);
+    for (GameObject* o : later)
+        EXPECT_FLOAT_EQ(x(o), 0.2f) << "one turn in the first frame";
+    frames(5);
+    for (GameObject* o : later)
+        EXPECT_FLOAT_EQ(x(o), 1.0f);
+}
+
 TEST_F(TweenTiming, KillAllStopsEverythingWithoutCalls) {
     int calls = 0;
     std::vector<Tween> all;
