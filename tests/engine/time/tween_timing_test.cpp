@@ -366,21 +366,22 @@ TEST_F(TweenTiming, ATweenListedTwiceThatEndsInItsSecondTurnLeavesNoTraceBehind)
         s.kill();
     });
     frames(1); // the timer ends and kills the sequence
+    // Objects each moved to x = 1 over the same time, at an even pace.
+    const auto moving = [this](const char* name, int count, float seconds) {
+        std::vector<GameObject*> out;
+        for (int i = 0; i < count; ++i) {
+            out.push_back(make(name));
+            tween::moveLocalX(out.back(), 1.0f, seconds).ease(Ease::Linear);
+        }
+        return out;
+    };
     // These take the freed slots; an even number of turns ends the doubled one
     // in its second turn of a frame.
-    std::vector<GameObject*> reusing;
-    for (int i = 0; i < 4; ++i) {
-        reusing.push_back(make("reusing"));
-        tween::moveLocalX(reusing.back(), 1.0f, 0.08f).ease(Ease::Linear);
-    }
+    const std::vector<GameObject*> reusing = moving("reusing", 4, 0.08f);
     frames(6);
     for (GameObject* o : reusing)
         EXPECT_FLOAT_EQ(x(o), 1.0f);
-    std::vector<GameObject*> later;
-    for (int i = 0; i < 8; ++i) {
-        later.push_back(make("later"));
-        tween::moveLocalX(later.back(), 1.0f, 0.1f).ease(Ease::Linear);
-    }
+    const std::vector<GameObject*> later = moving("later", 8, 0.1f);
     frames(1);
     for (GameObject* o : later)
         EXPECT_FLOAT_EQ(x(o), 0.2f) << "one turn in the first frame";
