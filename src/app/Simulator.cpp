@@ -2,19 +2,17 @@
 
 #include "content/models/Textures.h"
 
-#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
-#include "engine/render/TrailRenderer.h"
+#include "game/battle/DrawOnlyWorkOff.h"
 #include "game/battle/gamePlayManager.h"
 #include "game/battle/playSceneManager.h"
 #include "game/data/LogiTool.h"
 #include "game/data/gameDataManager.h"
 #include "game/data/soliderDataManager.h"
-#include "game/units/soliderHpUI.h"
 
 #include <chrono>
 #include <cstdio>
@@ -128,33 +126,6 @@ std::string json(const BattleOutcome& r) {
         << ",\"wallMs\":" << r.wallMs << "}";
     return out.str();
 }
-
-// No one sees the simulator's frames: for its run, the work that only
-// changes what would be drawn is left out. None of it feeds back into the
-// battle, so every outcome is the same as with it; what was on before is on
-// again afterwards.
-class DrawOnlyWorkOff {
-public:
-    DrawOnlyWorkOff()
-        : posing_(engine::anim::AnimationSystem::posing()), barsFollowing_(soliderHpUI::following()),
-          trailsRecording_(engine::TrailRenderer::recording()) {
-        engine::anim::AnimationSystem::setPosing(false);
-        soliderHpUI::setFollowing(false);
-        engine::TrailRenderer::setRecording(false);
-    }
-    ~DrawOnlyWorkOff() {
-        engine::anim::AnimationSystem::setPosing(posing_);
-        soliderHpUI::setFollowing(barsFollowing_);
-        engine::TrailRenderer::setRecording(trailsRecording_);
-    }
-    DrawOnlyWorkOff(const DrawOnlyWorkOff&) = delete;
-    DrawOnlyWorkOff& operator=(const DrawOnlyWorkOff&) = delete;
-
-private:
-    bool posing_;
-    bool barsFollowing_;
-    bool trailsRecording_;
-};
 
 } // namespace
 
